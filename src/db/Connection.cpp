@@ -1,0 +1,321 @@
+#include "Connection.h"
+
+#include "DbError.h"
+#include "SqlDialect.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// like(pattern, text[, escape]): "%" and "_" wildcards, letter case folded for ASCII and
+// Turkish letters alike. Replaces SQLite's ASCII-only like on our connection.
+bool likeMatch(const char16_t* p, const char16_t* pEnd, const char16_t* t, const char16_t* tEnd,
+               char16_t esc)
+{
+    while (p < pEnd) {
+        const char16_t c = *p;
+        if (c == u'%') {
+            while (p < pEnd && *p == u'%')
+                ++p;
+            if (p == pEnd)
+                return true;
+            for (const char16_t* s = t; s <= tEnd; ++s) {
+                if (likeMatch(p, pEnd, s, tEnd, esc))
+                    return true;
+            }
+            return false;
+        }
+        if (t == tEnd)
+            return false;
+        if (c == u'_') {
+            ++p;
+            ++t;
+            continue;
+        }
+        char16_t lit = c;
+        if (esc && c == esc && p + 1 < pEnd) {
+            ++p;
+            lit = *p;
+        }
+        if (lit != *t)
+            return false;
+        ++p;
+        ++t;
+    }
+    return t == tEnd;
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char16_t esc = 0;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e.at(0).unicode();
+    }
+    auto text = [](sqlite3_value* v) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    };
+    // Fold both sides the same way; the escape character itself is not a letter we fold.
+    const QString pattern = SqlDialect::foldCase(text(argv[0]));
+    const QString value = SqlDialect::foldCase(text(argv[1]));
+    const auto* p = reinterpret_cast<const char16_t*>(pattern.utf16());
+    const auto* t = reinterpret_cast<const char16_t*>(value.utf16());
+    sqlite3_result_int(ctx, likeMatch(p, p + pattern.size(), t, t + value.size(), esc) ? 1 : 0);
+}
+
+// Turkish alphabetical order with letter case folded; other characters after the letters.
+int turkishWeight(QChar ch)
+{
+    static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöpqrsştuüvwxyz");
+    char16_t c = ch.unicode();
+    if (c == u'I')
+        c = 0x0131;
+    else if (c == 0x0130)
+        c = u'i';
+    else
+        c = QChar(c).toLower().unicode();
+    if (c < u'a' && c < 0x80)
+        return c; // digits, blanks and punctuation before letters
+    const int pos = alphabet.indexOf(QChar(c));
+    if (pos >= 0)
+        return 0x100 + pos;
+    return 0x200 + c;
+}
+
+int turkishCollation(void*, int len1, const void* s1, int len2, const void* s2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char*>(s1), len1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(s2), len2);
+    const int n = std::min(a.size(), b.size());
+    for (int i = 0; i < n; ++i) {
+        const int wa = turkishWeight(a.at(i));
+        const int wb = turkishWeight(b.at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b); // same letters: keep a total order
+}
+
+} // namespace
+
+Connection::Connection(QString name) : m_name(std::move(name)) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::setDatabasePath(const QString& path)
+{
+    close();
+    m_path = path;
+}
+
+void Connection::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+void Connection::open()
+{
+    if (m_db)
+        return;
+    if (m_path.isEmpty())
+        throw DbError(QStringLiteral("%1: no database file is set").arg(m_name));
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        throw DbError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
+    if (!info.isFile())
+        throw DbError(QStringLiteral("\"%1\" is not a database file.").arg(m_path));
+
+    sqlite3* db = nullptr;
+    const int flags = (m_forceReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, msg));
+    }
+    auto failOpen = [&](const QString& why) {
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, why));
+    };
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    // Reading the schema tells a database from any other file.
+    char* err = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        failOpen(msg);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1)
+        failOpen(QStringLiteral("attempt to write a readonly database (the file cannot be written)"));
+    // Rollback journal: the file may lie on a shared folder, where WAL does not work.
+    // EXTRA: a stored contract survives a power cut.
+    const char* pragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;";
+    if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        failOpen(msg);
+    }
+    m_db = db;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    registerFunctions();
+}
+
+void Connection::registerFunctions()
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_function_v2(m_db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(m_db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(m_db, SqlDialect::turkishCollation(), SQLITE_UTF8, nullptr,
+                                         turkishCollation, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = lastError();
+        close();
+        throw DbError(msg);
+    }
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+}
+
+void Connection::ensureOpen()
+{
+    if (!m_db)
+        open();
+}
+
+QString Connection::lastError() const
+{
+    if (!m_db)
+        return QStringLiteral("%1: the database is not open").arg(m_name);
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+void Connection::fail(const QString& what) const
+{
+    if (what.isEmpty())
+        throw DbError(lastError());
+    throw DbError(QStringLiteral("%1: %2").arg(what, lastError()));
+}
+
+QStringList Connection::tableNames()
+{
+    ensureOpen();
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                           -1, &st, nullptr) != SQLITE_OK)
+        fail(QString());
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail(QString());
+    return names;
+}
+
+QStringList Connection::columnNames(const QString& table)
+{
+    ensureOpen();
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?1)", -1, &st, nullptr) != SQLITE_OK)
+        fail(QString());
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail(QString());
+    return names;
+}
+
+void Connection::execute(const QString& sql)
+{
+    ensureOpen();
+    char* err = nullptr;
+    const QByteArray text = SqlDialect::toEngine(sql).toUtf8();
+    if (sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
+qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
+void Connection::begin()
+{
+    ensureOpen();
+    if (m_depth == 0) {
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        m_rollbackOnly = false;
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth == 0)
+        throw DbError(QStringLiteral("%1: no transaction to commit").arg(m_name));
+    if (m_depth == 1) {
+        if (m_rollbackOnly) {
+            rollback();
+            throw DbError(QStringLiteral("%1: the transaction was rolled back by an inner step").arg(m_name));
+        }
+        execute(QStringLiteral("COMMIT"));
+    }
+    --m_depth;
+}
+
+void Connection::rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (m_depth > 1) {
+        // An inner scope failed: the whole action must not be committed.
+        m_rollbackOnly = true;
+        --m_depth;
+        return;
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (m_db && !sqlite3_get_autocommit(m_db)) {
+        char* err = nullptr;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &err);
+        sqlite3_free(err);
+    }
+}
+
+} // namespace db

@@ -1,0 +1,132 @@
+#include "Format.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace fmt {
+
+QString money(double value, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return locale.toString(value);
+    QString s = locale.toString(std::fabs(value), 'f', 2);
+    const QString zeroLead = locale.zeroDigit() + locale.decimalPoint();
+    if (s.startsWith(zeroLead))
+        s.remove(0, locale.zeroDigit().size());
+    const bool isZero = std::fabs(value) < 0.005;
+    if (value < 0 && !isZero)
+        s.prepend(locale.negativeSign());
+    return s;
+}
+
+QString plainNumber(double value, const QLocale& locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    return l.toString(value, 'g', 15);
+}
+
+bool parseNumber(const QString& text, double* out, const QLocale& locale)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    double v = locale.toDouble(t, &ok);
+    if (!ok && !t.contains(locale.decimalPoint()))
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+QString dateFormat(const QLocale& locale)
+{
+    QString f = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression days(QStringLiteral("d+"));
+    static const QRegularExpression months(QStringLiteral("M+"));
+    static const QRegularExpression years(QStringLiteral("y+"));
+    f.replace(days, QStringLiteral("dd"));
+    f.replace(months, QStringLiteral("MM"));
+    f.replace(years, QStringLiteral("yyyy"));
+    // Keep only day, month, year and their separators (some locales add weekday names).
+    if (!f.contains(QLatin1String("dd")) || !f.contains(QLatin1String("MM")) || !f.contains(QLatin1String("yyyy")))
+        return QStringLiteral("dd.MM.yyyy");
+    return f;
+}
+
+QString date(const QDate& d, const QLocale& locale)
+{
+    if (!d.isValid() || d == QDate(1899, 12, 30))
+        return QString();
+    return d.toString(dateFormat(locale));
+}
+
+QDate parseDate(const QString& text, const QLocale& locale)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
+    if (const auto m = iso.match(t); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    static const QRegularExpression groups(QStringLiteral(R"(\d+)"));
+    QList<int> parts;
+    QList<int> widths;
+    for (auto it = groups.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        parts << m.captured(0).toInt();
+        widths << m.capturedLength(0);
+    }
+    if (parts.size() != 3)
+        return QDate();
+    const QString f = dateFormat(locale);
+    const int dPos = f.indexOf(QLatin1Char('d'));
+    const int mPos = f.indexOf(QLatin1Char('M'));
+    const int yPos = f.indexOf(QLatin1Char('y'));
+    QList<QPair<int, char>> order{{dPos, 'd'}, {mPos, 'M'}, {yPos, 'y'}};
+    std::sort(order.begin(), order.end());
+    int day = 0, month = 0, year = 0, yearWidth = 4;
+    for (int i = 0; i < 3; ++i) {
+        switch (order[i].second) {
+        case 'd': day = parts[i]; break;
+        case 'M': month = parts[i]; break;
+        default: year = parts[i]; yearWidth = widths[i]; break;
+        }
+    }
+    if (yearWidth <= 2) {
+        // Two-digit years: the nearest century that keeps the date within 20 years ahead.
+        const int now = QDate::currentDate().year();
+        year += (now / 100) * 100;
+        if (year > now + 20)
+            year -= 100;
+    }
+    const QDate d(year, month, day);
+    return d.isValid() ? d : QDate();
+}
+
+QString time(const QTime& t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString();
+}
+
+QTime parseTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{1,2})[:.]?(\d{2})(?:[:.](\d{2}))?$)"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return QTime();
+    const QTime v(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    return v.isValid() ? v : QTime();
+}
+
+QString number(double value, const QString& format, const QLocale& locale)
+{
+    if (format == QLatin1String("#.0,0"))
+        return money(value, locale);
+    return plainNumber(value, locale);
+}
+
+} // namespace fmt

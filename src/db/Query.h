@@ -1,0 +1,166 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Connection;
+class DataSource;
+
+// A data set over one statement: the rows held in memory (a static cursor), one current row,
+// the states closed/browse/edit/insert, events around each change, and writing of the current
+// row to its table by key with bound parameters.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Handler = std::function<void(Query&)>;
+    using FieldHandler = std::function<void(Field&)>;
+
+    Query(Connection& connection, QString name, QObject* parent = nullptr);
+    ~Query() override;
+
+    QString name() const { return m_name; }
+    Connection& connection() const { return m_connection; }
+
+    // Statement
+    void clearSql();
+    void addLine(const QString& line);
+    void setSql(const QString& sql);
+    QString sql() const { return m_lines.join(QLatin1Char('\n')); }
+    void setParam(const QString& name, const QVariant& value); // names ignore case
+    QVariant param(const QString& name) const;
+    void clearParams();
+    // Parameters without a value of their own take the field of the same name from the
+    // master's current row when the query opens.
+    void setMasterSource(DataSource* master) { m_master = master; }
+
+    // Data sources over this query; their controls write pending text before a store.
+    void registerSource(DataSource* source);
+    void unregisterSource(DataSource* source);
+    // Makes every bound control write what its user typed (done by post and before moving).
+    void updateRecord();
+
+    // Table written by post/remove, and its auto-number key column.
+    void setUpdateTable(const QString& table, const QString& keyField);
+    // Columns the data set declares: opening fails when one is missing from the result.
+    void declareFields(const QStringList& names);
+    void setDisplayFormat(const QString& field, const QString& format);
+    QString displayFormat(const QString& field) const;
+    void setFieldChangeHandler(const QString& field, FieldHandler handler);
+
+    // Events of the data set
+    Handler onNewRecord;
+    Handler beforePost;
+    Handler afterPost;
+    Handler afterScroll;
+    Handler beforeDelete;
+
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    void execSql(); // a statement without rows
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recNo() const { return m_current; } // 0-based; -1 without rows
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+
+    void append();
+    void insert() { append(); }
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    Field& fieldAt(int index) const;
+    Field& fieldByName(const QString& name) const; // throws DbError when missing
+    Field* findField(const QString& name) const;
+    Field& operator[](const QString& name) const { return fieldByName(name); }
+    int fieldIndex(const QString& name) const; // -1 when missing
+
+    // Values of any row without moving (for grids); `row` 0-based.
+    QVariant valueAt(int row, int column) const;
+
+    // Used by Field.
+    QVariant currentValue(int column) const;
+    void writeValue(Field& field, const QVariant& value);
+
+signals:
+    void stateChanged();
+    void recordChanged();            // the current row or the row set changed as a whole
+    void fieldChanged(db::Field* f); // one column of the current row was written
+    void rowsReset();                // opened, closed, or rows added/removed
+
+private:
+    struct Column {
+        QString name;
+        FieldKind kind;
+        int size;
+        QString table;      // origin table, empty for expressions
+        QString originName; // origin column
+    };
+    struct FieldConfig {
+        QString displayFormat;
+        FieldHandler onChange;
+    };
+    using Row = std::vector<QVariant>;
+
+    void requireActive(const char* what) const;
+    void requireRow(const char* what) const;
+    void buildFields(const std::vector<Column>& columns);
+    void setState(State s);
+    void doAfterScroll();
+    void bindParams(void* stmt) const;
+    QVariant readColumn(void* stmt, int i, FieldKind kind) const;
+    void writeInsert();
+    void writeUpdate();
+    const FieldConfig* config(const QString& field) const;
+    bool isKey(const Field& f) const;
+    void checkBrowse(); // posts a pending edit before moving
+    void requireUpdatable() const;
+
+    Connection& m_connection;
+    QString m_name;
+    QStringList m_lines;
+    QHash<QString, QVariant> m_params; // lower-case name
+    DataSource* m_master = nullptr;
+    std::vector<DataSource*> m_sources;
+    QString m_updateTable;
+    QString m_keyField;
+    QStringList m_declared;
+    QHash<QString, FieldConfig> m_config; // lower-case field name
+
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<Column> m_columns;
+    QHash<QString, int> m_fieldIndex; // lower-case name
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    Row m_buffer;     // the row being edited or inserted
+    int m_savedCurrent = -1; // row shown before an insert
+    bool m_modified = false;
+};
+
+} // namespace db

@@ -1,0 +1,85 @@
+#include "SqlDialect.h"
+
+#include <QRegularExpression>
+
+namespace db::SqlDialect {
+
+QString toEngine(const QString& sql)
+{
+    // Only the leading "Select [Distinct] Top N" of a statement is Access's own.
+    static const QRegularExpression top(
+        QStringLiteral(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = top.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    QString body = m.captured(1) + sql.mid(m.capturedEnd(0));
+    while (!body.isEmpty() && (body.back().isSpace() || body.back() == QLatin1Char(';')))
+        body.chop(1);
+    return body + QStringLiteral(" LIMIT ") + m.captured(2);
+}
+
+QString translateDdl(const QString& ddl)
+{
+    QString out = ddl;
+    static const QRegularExpression identity(
+        QStringLiteral(R"(\bInteger\s+IDENTITY\s*\(\s*1\s*,\s*1\s*\)\s+NOT\s+NULL\s+PRIMARY\s+KEY\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    out.replace(identity, QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    static const QRegularExpression nvarchar(QStringLiteral(R"(\bn?varchar\s*\(\s*(\d+)\s*\))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    out.replace(nvarchar, QStringLiteral("VARCHAR(\\1) COLLATE NOCASE"));
+    return out;
+}
+
+static QString escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == likeEscape())
+            out += likeEscape();
+        out += c;
+    }
+    return out;
+}
+
+QString literalPrefixPattern(const QString& text) { return escapeLike(text) + QLatin1Char('%'); }
+QString literalPattern(const QString& text) { return escapeLike(text); }
+
+static inline char16_t foldChar(char16_t c)
+{
+    switch (c) {
+    case u'I': case u'i': case 0x0130 /* İ */: case 0x0131 /* ı */: return u'i';
+    case 0x015E: return 0x015F; // Ş -> ş
+    case 0x011E: return 0x011F; // Ğ -> ğ
+    case 0x00DC: return 0x00FC; // Ü -> ü
+    case 0x00D6: return 0x00F6; // Ö -> ö
+    case 0x00C7: return 0x00E7; // Ç -> ç
+    default: break;
+    }
+    if (c >= u'A' && c <= u'Z')
+        return static_cast<char16_t>(c + 32);
+    if (c < 0x80)
+        return c;
+    return QChar(c).toLower().unicode();
+}
+
+QString foldCase(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(foldChar(c.unicode()));
+    return out;
+}
+
+bool needsUnicodeFolding(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && c.isLetter())
+            return true;
+    }
+    return false;
+}
+
+} // namespace db::SqlDialect

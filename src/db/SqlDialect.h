@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// The one place that knows how our statements differ from what the engine understands.
+// An office that moves to a database server teaches only this file the new dialect.
+namespace SqlDialect {
+
+// "Select Top N ..." (Access form) becomes "Select ... LIMIT N"; everything else passes unchanged.
+QString toEngine(const QString& sql);
+
+// Column types of Access-style DDL ("NvarChar(50)", "Integer IDENTITY (1,1) NOT NULL PRIMARY KEY")
+// become the types of our layout (text columns compare without regard to case).
+QString translateDdl(const QString& ddl);
+
+// Pattern for "like" that matches `text` literally as a prefix ("%" and "_" in it match themselves).
+QString literalPrefixPattern(const QString& text);
+// Pattern for "like" that matches `text` literally and whole.
+QString literalPattern(const QString& text);
+// The escape character used by the two patterns above; statements say: like :p ESCAPE '\'
+inline QChar likeEscape() { return QLatin1Char('\\'); }
+
+// Letter case folded the way our "like" and our collation compare: ASCII and Turkish letters
+// (I, ı, İ and i are one letter for searching; Ş/ş, Ğ/ğ, Ü/ü, Ö/ö, Ç/ç).
+QString foldCase(const QString& text);
+
+// True when `text` holds letters whose case SQLite's own NOCASE does not fold (non-ASCII letters).
+bool needsUnicodeFolding(const QString& text);
+
+// Name of the collation our connection registers: Turkish alphabetical order, case folded.
+inline const char* turkishCollation() { return "TURKCE"; }
+
+} // namespace SqlDialect
+} // namespace db
