@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include "app/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MOTAVEK"));
+    Startup startup(QCoreApplication::applicationFilePath());
+    startup.mainWindow().show();
+    return QApplication::exec();
+}

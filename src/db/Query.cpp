@@ -279,9 +279,14 @@ void Query::open()
         throw DbError(QStringLiteral("%1: the statement is empty").arg(m_name));
     bindParams(s.st);
 
+    // The first step comes before reading the columns: a layout changed by another connection
+    // makes the engine prepare the statement again, and the columns must be those of now.
+    int rc = sqlite3_step(s.st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw DbError(m_connection.lastError());
+
     const int n = sqlite3_column_count(s.st);
     std::vector<Column> columns(static_cast<size_t>(n));
-    std::vector<bool> undecided(static_cast<size_t>(n), false);
     for (int i = 0; i < n; ++i) {
         Column& c = columns[static_cast<size_t>(i)];
         c.name = QString::fromUtf8(sqlite3_column_name(s.st, i));
@@ -294,8 +299,13 @@ void Query::open()
         if (decl) {
             c.kind = kindFromDecl(QString::fromUtf8(decl), &c.size);
         } else {
-            c.kind = FieldKind::Text;
-            undecided[static_cast<size_t>(i)] = true;
+            // An expression: its kind is that of its first value.
+            switch (rc == SQLITE_ROW ? sqlite3_column_type(s.st, i) : SQLITE_TEXT) {
+            case SQLITE_INTEGER: c.kind = FieldKind::Integer; break;
+            case SQLITE_FLOAT: c.kind = FieldKind::Double; break;
+            case SQLITE_BLOB: c.kind = FieldKind::Bytes; break;
+            default: c.kind = FieldKind::Text; break;
+            }
         }
     }
     for (const QString& declared : m_declared) {
@@ -307,20 +317,7 @@ void Query::open()
     }
 
     std::vector<Row> rows;
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        if (rows.empty()) {
-            for (int i = 0; i < n; ++i) {
-                if (!undecided[static_cast<size_t>(i)])
-                    continue;
-                switch (sqlite3_column_type(s.st, i)) {
-                case SQLITE_INTEGER: columns[static_cast<size_t>(i)].kind = FieldKind::Integer; break;
-                case SQLITE_FLOAT: columns[static_cast<size_t>(i)].kind = FieldKind::Double; break;
-                case SQLITE_BLOB: columns[static_cast<size_t>(i)].kind = FieldKind::Bytes; break;
-                default: break;
-                }
-            }
-        }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s.st)) {
         Row row(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             row[static_cast<size_t>(i)] = readColumn(s.st, i, columns[static_cast<size_t>(i)].kind);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "contract/Sozlesme_Giris.h"
+#include "data/DataModule.h"
+
+#include <memory>
+
+// The start-up sequence: the data module (folder, connection, upgrade), then the contract
+// window, which becomes the main window. A failing step is shown and start-up goes on.
+class Startup {
+public:
+    explicit Startup(const QString& programFile);
+    TDataModule1& dataModule() { return m_dataModule; }
+    TFormSozlesme& mainWindow() { return *m_mainWindow; }
+
+private:
+    TDataModule1 m_dataModule;
+    std::unique_ptr<TFormSozlesme> m_mainWindow;
+};

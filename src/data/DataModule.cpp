@@ -1,0 +1,83 @@
+#include "DataModule.h"
+
+#include "NewDatabase.h"
+#include "db/SqlDialect.h"
+#include "db/Transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TDataModule1::TDataModule1(const QString& programFile, QObject* parent)
+    : QObject(parent),
+      ADOQueryIslem_(ADOConnection1, QStringLiteral("ADOQueryIslem_")),
+      ADOQueryFirma_(ADOConnection1, QStringLiteral("ADOQueryFirma_")),
+      DSFirma_(&ADOQueryFirma_, QStringLiteral("DSFirma_")),
+      ADOQueryLanguage(ADOConnection1, QStringLiteral("ADOQueryLanguage")),
+      m_programFile(programFile)
+{
+    ADOQueryFirma_.setSql(QStringLiteral("Select * From Firma_Bilgisi"));
+    ADOQueryFirma_.setUpdateTable(QStringLiteral("Firma_Bilgisi"), QStringLiteral("Kimlik"));
+    ADOQueryFirma_.declareFields({QStringLiteral("Kimlik"), QStringLiteral("Firma_Adi"), QStringLiteral("Adres"),
+                                  QStringLiteral("Telefon"), QStringLiteral("Web"), QStringLiteral("Mail"),
+                                  QStringLiteral("Yetkili"), QStringLiteral("Logo"),
+                                  QStringLiteral("Sozlesme_Maddeleri"), QStringLiteral("Vergi_Dairesi"),
+                                  QStringLiteral("Vergi_Numarasi"), QStringLiteral("Para_Birimi"),
+                                  QStringLiteral("Vergi_Orani")});
+    ADOQueryLanguage.setSql(QStringLiteral("Select * From Language_Tbl"));
+    ADOQueryLanguage.declareFields({QStringLiteral("Degisken"), QStringLiteral("English"), QStringLiteral("Language")});
+}
+
+void TDataModule1::DataModuleCreate()
+{
+    // The program's folder: its full file name up to, not including, the last separator.
+    const QString file = QDir::fromNativeSeparators(m_programFile);
+    const int cut = file.lastIndexOf(QLatin1Char('/'));
+    Program_Yolu = cut < 0 ? QString() : QDir::toNativeSeparators(file.left(cut));
+
+    ADOConnection1.close();
+    ADOConnection1.setDatabasePath(QDir(QDir::fromNativeSeparators(Program_Yolu)).filePath(QLatin1String(DatabaseFileName)));
+    ADOConnection1.open();
+
+    Tablo_Olustur(QStringLiteral("Kira_Aksesuar"));
+    Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Cikis_Ist"), QStringLiteral("NvarChar(50)"));
+    Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ist"), QStringLiteral("NvarChar(50)"));
+    Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Cikis_Ben"), QStringLiteral("NvarChar(15)"));
+    Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ben"), QStringLiteral("NvarChar(15)"));
+}
+
+bool TDataModule1::Tablo_Eksik(const QString& table)
+{
+    return !ADOConnection1.tableNames().contains(table, Qt::CaseInsensitive);
+}
+
+bool TDataModule1::Alan_Eksik(const QString& table, const QString& column)
+{
+    return !ADOConnection1.columnNames(table).contains(column, Qt::CaseInsensitive);
+}
+
+void TDataModule1::runSchemaStatement(const QString& sql)
+{
+    ADOQueryIslem_.close();
+    ADOQueryIslem_.clearSql();
+    ADOQueryIslem_.setSql(db::SqlDialect::translateDdl(sql));
+    ADOQueryIslem_.execSql();
+}
+
+void TDataModule1::Alan_Ekle(const QString& table, const QString& column, const QString& type)
+{
+    if (!Alan_Eksik(table, column))
+        return;
+    runSchemaStatement(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD") + QLatin1Char(' ') + column
+                       + QLatin1Char(' ') + type);
+}
+
+void TDataModule1::Tablo_Olustur(const QString& table)
+{
+    if (table != QLatin1String("Kira_Aksesuar") || !Tablo_Eksik(table))
+        return;
+    // The same table and index as a new database gets, in one step: both or neither.
+    db::Transaction t(ADOConnection1);
+    for (const QString& statement : data::schemaStatementsFor(table))
+        runSchemaStatement(statement);
+    t.commit();
+}

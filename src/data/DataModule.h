@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+
+#include <QObject>
+#include <QString>
+
+// The data module: the program's folder, the one connection to the database file beside the
+// program, the layout upgrade, and the queries shared by every window.
+class TDataModule1 : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* DatabaseFileName = "OtoFilo_Sozlesme.mdb";
+
+    // `programFile` is the running program's full file name (QCoreApplication::applicationFilePath()).
+    explicit TDataModule1(const QString& programFile, QObject* parent = nullptr);
+
+    // Creation steps: folder, connection, upgrade. Throws db::DbError at the first failure; the
+    // caller shows it and start-up goes on.
+    void DataModuleCreate();
+
+    QString Program_Yolu;
+    db::Connection ADOConnection1;
+    db::Query ADOQueryIslem_;
+    db::Query ADOQueryFirma_;
+    db::DataSource DSFirma_;
+    db::Query ADOQueryLanguage;
+
+    bool Tablo_Eksik(const QString& table);
+    bool Alan_Eksik(const QString& table, const QString& column);
+    void Alan_Ekle(const QString& table, const QString& column, const QString& type);
+    void Tablo_Olustur(const QString& table);
+
+private:
+    void runSchemaStatement(const QString& sql);
+    QString m_programFile;
+};

@@ -1,0 +1,36 @@
+#include "MessageTexts.h"
+
+namespace i18n {
+
+void MessageTexts::refresh(const std::function<QString(const QString&)>& lookup)
+{
+    const std::pair<const char*, QString MessageTexts::*> order[] = {
+        {"Sigorta", &MessageTexts::Sigorta},
+        {"Radyo_Teyp", &MessageTexts::Radyo_Teyp},
+        {"Benzin_Bedeli", &MessageTexts::Benzin_Bedeli},
+        {"Kriko", &MessageTexts::Kriko},
+        {"Zincir", &MessageTexts::Zincir},
+        {"Trafik_Seti", &MessageTexts::Trafik_Seti},
+        {"Stepne", &MessageTexts::Stepne},
+        {"Anahtarlik", &MessageTexts::Anahtarlik},
+        {"Kirada", &MessageTexts::Kirada},
+        {"Dondu", &MessageTexts::Dondu},
+        {"Rezervasyon", &MessageTexts::Rezervasyon},
+        {"Delete_Soru", &MessageTexts::Delete_Soru},
+        {"Delete_Baslik", &MessageTexts::Delete_Baslik},
+        {"Gunluk", &MessageTexts::Gunluk},
+        {"Sabit", &MessageTexts::Sabit},
+        {"Ozel_Sofor", &MessageTexts::Ozel_Sofor},
+        {"Bebek_Koltugu", &MessageTexts::Bebek_Koltugu},
+        {"Kiralayan_Eksik_Baslik", &MessageTexts::Kiralayan_Eksik_Baslik},
+        {"Kiralayan_Eksik", &MessageTexts::Kiralayan_Eksik},
+        {"Surucu_Eksik_Baslik", &MessageTexts::Surucu_Eksik_Baslik},
+        {"Surucu_Eksik", &MessageTexts::Surucu_Eksik},
+        {"Araba_Eksik_Baslik", &MessageTexts::Araba_Eksik_Baslik},
+        {"Araba_Eksik", &MessageTexts::Araba_Eksik},
+    };
+    for (const auto& [key, member] : order)
+        this->*member = lookup(QString::fromLatin1(key));
+}
+
+} // namespace i18n

@@ -1,0 +1,489 @@
+// The data-access layer against real database files: events and exactly when they fire,
+// field writes, storing, errors, master-detail, transactions, case folding and dates.
+#include "support/TestSupport.h"
+
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/SqlDialect.h"
+#include "db/Transaction.h"
+
+#include <QFile>
+#include <QtTest>
+#include <thread>
+
+using namespace db;
+using testing::TestDatabase;
+
+class TestQuery : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Connection> m_conn;
+    std::unique_ptr<Query> m_q;
+    QStringList m_log;
+
+    Query& contracts()
+    {
+        m_q = std::make_unique<Query>(*m_conn, QStringLiteral("ADOQuerySozlesme"));
+        m_q->setUpdateTable(QStringLiteral("Sozlesme"), QStringLiteral("Kimlik"));
+        m_q->onNewRecord = [this](Query&) { m_log << QStringLiteral("new"); };
+        m_q->beforePost = [this](Query&) { m_log << QStringLiteral("beforePost"); };
+        m_q->afterPost = [this](Query&) { m_log << QStringLiteral("afterPost"); };
+        m_q->afterScroll = [this](Query& q) {
+            m_log << QStringLiteral("afterScroll:%1").arg(q.isEmpty() && !q.isEditing() ? 0 : q.fieldByName("Kimlik").asInteger());
+        };
+        m_q->beforeDelete = [this](Query&) { m_log << QStringLiteral("beforeDelete"); };
+        return *m_q;
+    }
+
+    void load(Query& q, qint64 kimlik)
+    {
+        q.close();
+        q.clearSql();
+        q.addLine(QStringLiteral("Select * From Sozlesme Where Kimlik=:Kimlik"));
+        q.setParam(QStringLiteral("Kimlik"), kimlik);
+        q.open();
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        m_conn = std::make_unique<Connection>();
+        m_conn->setDatabasePath(m_db->path());
+        m_conn->open();
+        m_log.clear();
+    }
+
+    void cleanup()
+    {
+        m_q.reset();
+        m_conn.reset();
+        m_db.reset();
+    }
+
+    void eventsFireExactlyWhenTheyShould()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('Ayşe')");
+        Query& q = contracts();
+
+        q.setSql("Select Top 1 * From Sozlesme Where Kimlik=0");
+        q.open();
+        QCOMPARE(m_log, QStringList{}); // an empty result runs no after-scroll
+        QVERIFY(q.isEmpty());
+
+        load(q, 1);
+        QCOMPARE(m_log, QStringList{"afterScroll:1"});
+
+        m_log.clear();
+        q.append();
+        QCOMPARE(m_log, (QStringList{"new", "afterScroll:0"}));
+        QCOMPARE(q.state(), Query::State::Insert);
+
+        m_log.clear();
+        q.cancel(); // a cancelled new row returns to the row shown before
+        QCOMPARE(m_log, QStringList{"afterScroll:1"});
+        QCOMPARE(q.fieldByName("Ad").asString(), QStringLiteral("Ayşe"));
+
+        m_log.clear();
+        q.edit();
+        q.fieldByName("Soyad").setAsString("Yılmaz");
+        q.cancel(); // cancelling an edit restores the values and does not scroll
+        QCOMPARE(m_log, QStringList{});
+        QCOMPARE(q.fieldByName("Soyad").asString(), QString());
+
+        q.edit();
+        q.fieldByName("Soyad").setAsString("Yılmaz");
+        q.post();
+        QCOMPARE(m_log, (QStringList{"beforePost", "afterPost"}));
+        QCOMPARE(m_db->scalar("SELECT Soyad FROM Sozlesme WHERE Kimlik=1").toString(), QStringLiteral("Yılmaz"));
+
+        m_log.clear();
+        q.remove();
+        QCOMPARE(m_log, (QStringList{"beforeDelete", "afterScroll:0"}));
+        QVERIFY(q.isEmpty());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
+    }
+
+    void editOnAnEmptySetAppends()
+    {
+        Query& q = contracts();
+        q.setSql("Select Top 1 * From Sozlesme Where Kimlik=0");
+        q.open();
+        q.edit();
+        QCOMPARE(q.state(), Query::State::Insert);
+        QCOMPARE(m_log, (QStringList{"new", "afterScroll:0"}));
+
+        // The same through a data source's auto-edit, as a control's first keystroke does.
+        q.cancel();
+        m_log.clear();
+        DataSource ds(&q, "DSSozlesme");
+        QSignalSpy states(&ds, &DataSource::stateChanged);
+        QVERIFY(ds.beginUserEdit());
+        QCOMPARE(q.state(), Query::State::Insert);
+        QVERIFY(states.count() >= 1);
+        ds.setAutoEdit(false);
+        q.cancel();
+        QVERIFY(!ds.beginUserEdit());
+        QCOMPARE(q.state(), Query::State::Browse);
+    }
+
+    void postReadsBackTheAutoNumberAndNeverGivesItTwice()
+    {
+        Query& q = contracts();
+        load(q, 0);
+        q.append();
+        q.fieldByName("Ad").setAsString("Mehmet");
+        q.post();
+        const qint64 first = q.fieldByName("Kimlik").asInteger();
+        QVERIFY(first > 0);
+        q.remove();
+        q.append();
+        q.fieldByName("Ad").setAsString("Zeynep");
+        q.post();
+        QVERIFY(q.fieldByName("Kimlik").asInteger() > first);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT Ad FROM Sozlesme WHERE Kimlik=%1").arg(q.fieldByName("Kimlik").asInteger())).toString(),
+                 QStringLiteral("Zeynep"));
+    }
+
+    void changeHandlersRunInsideTheWriteAndNest()
+    {
+        Query& q = contracts();
+        load(q, 0);
+        QStringList order;
+        q.setFieldChangeHandler("Gunluk", [&](Field& f) {
+            order << QStringLiteral("Gunluk=%1").arg(f.asFloat());
+            f.dataSet().fieldByName("Kira_Tutari").setAsFloat(f.asFloat() * 3);
+            order << QStringLiteral("after Kira_Tutari=%1").arg(f.dataSet().fieldByName("Kira_Tutari").asFloat());
+        });
+        q.setFieldChangeHandler("Kira_Tutari", [&](Field& f) { order << QStringLiteral("Kira_Tutari=%1").arg(f.asFloat()); });
+        q.append();
+        q.fieldByName("Gunluk").setAsFloat(100);
+        order << "next statement";
+        QCOMPARE(order, (QStringList{"Gunluk=100", "Kira_Tutari=300", "after Kira_Tutari=300", "next statement"}));
+
+        order.clear();
+        q.fieldByName("Gunluk").setAsFloat(100); // an unchanged value fires too
+        QCOMPARE(order.size(), 3);
+    }
+
+    void writesOutsideEditAreRefusedWithTheDataSetsName()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('Ali')");
+        Query& q = contracts();
+        load(q, 1);
+        try {
+            q.fieldByName("Ad").setAsString("Veli");
+            QFAIL("a write in browse state was accepted");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("ADOQuerySozlesme: Dataset not in edit or insert mode"));
+        }
+        QCOMPARE(q.fieldByName("Ad").asString(), QStringLiteral("Ali"));
+    }
+
+    void emptyValuesAndTypedConversions()
+    {
+        Query& q = contracts();
+        load(q, 0);
+        // A data set without a row reads empty: text, 0, the zero date.
+        QCOMPARE(q.fieldByName("Ad").asString(), QString());
+        QCOMPARE(q.fieldByName("Gun").asInteger(), 0);
+        QCOMPARE(q.fieldByName("Gunluk").asFloat(), 0.0);
+        QCOMPARE(q.fieldByName("Dogum_Tar").asDate(), QDate(1899, 12, 30));
+
+        q.append();
+        q.fieldByName("Ad").setAsString("Ali");
+        q.fieldByName("Cikis_Tarihi").setAsDate(QDate(2026, 5, 1));
+        q.fieldByName("Cikis_Saati").setAsTime(QTime(10, 30, 15, 250));
+        q.fieldByName("Dogum_Tar").setAsDate(QDate(1899, 12, 30)); // copying an empty date
+        q.fieldByName("Gun").setAsString("4");
+        try {
+            q.fieldByName("Gun").setAsString("4,5");
+            QFAIL("a fraction was taken as a day count");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("'4,5' is not a valid integer value"));
+        }
+        QCOMPARE(q.fieldByName("Gun").asInteger(), 4);
+        q.post();
+        const auto row = m_db->rows("SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, typeof(Gun) FROM Sozlesme").first();
+        QCOMPARE(row[0].toString(), QStringLiteral("2026-05-01"));
+        QCOMPARE(row[1].toString(), QStringLiteral("10:30:15"));
+        QVERIFY(row[2].isNull()); // the zero date is stored as empty
+        QCOMPARE(row[3].toString(), QStringLiteral("integer"));
+
+        // A stored date with a time of day keeps it.
+        m_db->exec("UPDATE Sozlesme SET Donus_Tarihi='2026-05-03 12:00:00'");
+        load(q, q.fieldByName("Kimlik").asInteger());
+        QCOMPARE(q.fieldByName("Donus_Tarihi").asDateTime(), QDateTime(QDate(2026, 5, 3), QTime(12, 0), Qt::UTC));
+        QCOMPARE(q.fieldByName("Donus_Tarihi").asFloat() - q.fieldByName("Cikis_Tarihi").asFloat(), 2.5);
+    }
+
+    void aFailedWriteLeavesTheRowInEditingWithTheUsersValues()
+    {
+        m_db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+        Query& q = contracts();
+        load(q, 0);
+        q.append();
+        q.fieldByName("Ad").setAsString("Hüseyin");
+        try {
+            q.post();
+            QFAIL("the failed insert was reported as stored");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("disk refused"), qPrintable(e.message()));
+        }
+        QCOMPARE(q.state(), Query::State::Insert);
+        QCOMPARE(q.fieldByName("Ad").asString(), QStringLiteral("Hüseyin"));
+        QVERIFY(!m_log.contains("afterPost"));
+
+        m_db->exec("DROP TRIGGER refuse");
+        q.post();
+        QCOMPARE(q.state(), Query::State::Browse);
+        QCOMPARE(m_db->scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Hüseyin"));
+    }
+
+    void aRefusalBeforePostWritesNothing()
+    {
+        Query& q = contracts();
+        load(q, 0);
+        q.beforePost = [](Query&) { throw Abort(); };
+        q.append();
+        q.fieldByName("Ad").setAsString("Can");
+        QVERIFY_THROWS_EXCEPTION(Abort, q.post());
+        QCOMPARE(q.state(), Query::State::Insert);
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
+    }
+
+    void updateWritesOnlyChangedColumnsByKey()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad, Soyad) VALUES ('Ali', 'Kaya'); INSERT INTO Sozlesme (Ad) VALUES ('Other')");
+        Query& q = contracts();
+        load(q, 1);
+        // Another copy of the program changes a column we do not touch.
+        m_db->exec("UPDATE Sozlesme SET Soyad='Kaya-Demir' WHERE Kimlik=1");
+        q.edit();
+        q.fieldByName("Ad").setAsString("Ali Rıza");
+        q.post();
+        const auto row = m_db->rows("SELECT Ad, Soyad FROM Sozlesme WHERE Kimlik=1").first();
+        QCOMPARE(row[0].toString(), QStringLiteral("Ali Rıza"));
+        QCOMPARE(row[1].toString(), QStringLiteral("Kaya-Demir"));
+        QCOMPARE(m_db->scalar("SELECT Ad FROM Sozlesme WHERE Kimlik=2").toString(), QStringLiteral("Other"));
+    }
+
+    void masterDetailTakesTheParameterFromTheMastersRow()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('A'); INSERT INTO Sozlesme (Ad) VALUES ('B');"
+                   "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (1, 'Kriko'), (2, 'Stepne'), (2, 'Zincir')");
+        Query& master = contracts();
+        DataSource ds(&master, "DSSozlesme");
+        load(master, 2);
+        Query detail(*m_conn, "ADOQuerySon_Aksesuar");
+        detail.setMasterSource(&ds);
+        detail.addLine("Select Aksesuar_Adi From Kira_Aksesuar");
+        detail.addLine("Where Islem_No=(Select Max(Islem_No) From  Kira_Aksesuar ");
+        detail.addLine("Where Islem_No<:Kimlik)");
+        detail.open();
+        QCOMPARE(detail.recordCount(), 1);
+        QCOMPARE(detail.fieldByName("Aksesuar_Adi").asString(), QStringLiteral("Kriko"));
+
+        Query own(*m_conn, "ADOQueryAksesuarlar");
+        own.setSql("Select * From Kira_Aksesuar Where Islem_No=:Kayit_No");
+        own.setParam("Kayit_No", 2);
+        own.open();
+        QCOMPARE(own.recordCount(), 2);
+    }
+
+    void declaredColumnsMustExist()
+    {
+        m_db->exec("ALTER TABLE Sozlesme DROP COLUMN Pasaport_No");
+        Query q(*m_conn, "ADOQuerySozlesme");
+        q.declareFields({"Kimlik", "Ad", "Pasaport_No"});
+        q.setSql("Select * From Sozlesme");
+        try {
+            q.open();
+            QFAIL("opened without a declared column");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("ADOQuerySozlesme: Field 'Pasaport_No' not found"));
+        }
+        QVERIFY(!q.isActive());
+    }
+
+    void transactionsRollBackUnlessCommitted()
+    {
+        {
+            Transaction t(*m_conn);
+            m_conn->execute("INSERT INTO Kira_Aksesuar (Islem_no) VALUES (7)");
+            {
+                Transaction inner(*m_conn); // joins the outer one
+                m_conn->execute("INSERT INTO Kira_Aksesuar (Islem_no) VALUES (8)");
+                inner.commit();
+            }
+        } // no commit: both rows go
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 0);
+
+        {
+            Transaction t(*m_conn);
+            m_conn->execute("INSERT INTO Kira_Aksesuar (Islem_no) VALUES (7)");
+            t.commit();
+        }
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 1);
+
+        // An inner step that failed spoils the whole action even if the outer commits.
+        Transaction outer(*m_conn);
+        {
+            Transaction inner(*m_conn);
+            m_conn->execute("INSERT INTO Kira_Aksesuar (Islem_no) VALUES (9)");
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 1);
+    }
+
+    void topIsRewrittenAndNothingElse_data()
+    {
+        QTest::addColumn<QString>("jet");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("top 1") << "Select Top 1 * From Sozlesme Where Kimlik=0" << "Select * From Sozlesme Where Kimlik=0 LIMIT 1";
+        QTest::newRow("lines") << "Select Top 1 * From Sozlesme\nWhere Ad='x'\nOrder by Kimlik Desc"
+                               << "Select * From Sozlesme\nWhere Ad='x'\nOrder by Kimlik Desc LIMIT 1";
+        QTest::newRow("case and distinct") << "SELECT DISTINCT TOP 25 Ad FROM Sozlesme" << "SELECT DISTINCT Ad FROM Sozlesme LIMIT 25";
+        QTest::newRow("no top") << "Select * From Sozlesme Where Ad='Top 1'" << "Select * From Sozlesme Where Ad='Top 1'";
+        QTest::newRow("column named top") << "Select Topla From T" << "Select Topla From T";
+    }
+    void topIsRewrittenAndNothingElse()
+    {
+        QFETCH(QString, jet);
+        QFETCH(QString, engine);
+        QCOMPARE(SqlDialect::toEngine(jet), engine);
+    }
+
+    void equalityAndLikeIgnoreCase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("= ascii") << "34AB12" << "=" << "34ab12" << true;
+        QTest::newRow("= differs") << "34AB12" << "=" << "34AB13" << false;
+        QTest::newRow("like prefix ascii") << "Mehmet" << "like" << "meh%" << true;
+        QTest::newRow("like Ş/ş") << "ŞAHİN" << "like" << "şah%" << true;
+        QTest::newRow("like İ/i") << "İSTANBUL" << "like" << "ist%" << true;
+        QTest::newRow("like I/ı") << "IŞIK" << "like" << "ışık" << true;
+        QTest::newRow("like Ğ Ü Ö Ç") << "ĞÜÖÇ" << "like" << "ğüöç" << true;
+        QTest::newRow("like underscore wildcard") << "Ali" << "like" << "A_i" << true;
+        QTest::newRow("like no match") << "Ayşe" << "like" << "ays%" << false;
+        QTest::newRow("like apostrophe") << "O'NEIL" << "like" << "o'n%" << true;
+    }
+    void equalityAndLikeIgnoreCase()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, condition);
+        QFETCH(QString, value);
+        QFETCH(bool, matches);
+        Query ins(*m_conn, "ins");
+        ins.setSql("INSERT INTO Sozlesme (Ad) VALUES (:v)");
+        ins.setParam("v", stored);
+        ins.execSql();
+        Query q(*m_conn, "q");
+        q.setSql(QStringLiteral("Select Ad From Sozlesme Where Ad %1 :v").arg(condition));
+        q.setParam("v", value);
+        q.open();
+        QCOMPARE(q.recordCount(), matches ? 1 : 0);
+    }
+
+    void turkishOrder()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('Zeki'),('Çetin'),('cem'),('Ömer'),('Osman'),('ılgaz'),('İlker'),('Şule'),('Sena')");
+        Query q(*m_conn, "q");
+        q.setSql("Select Ad From Sozlesme Order by Ad COLLATE TURKCE");
+        q.open();
+        QStringList names;
+        for (q.first(); !q.eof(); q.next())
+            names << q.fieldByName("Ad").asString();
+        QCOMPARE(names, (QStringList{"cem", "Çetin", "ılgaz", "İlker", "Osman", "Ömer", "Sena", "Şule", "Zeki"}));
+    }
+
+    void openNeverCreatesTheFile()
+    {
+        const QString missing = m_db->folder() + "/missing/OtoFilo_Sozlesme.mdb";
+        Connection c;
+        c.setDatabasePath(m_db->folder() + "/none.mdb");
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open());
+        QVERIFY(!QFile::exists(m_db->folder() + "/none.mdb"));
+
+        QFile junk(m_db->folder() + "/junk.mdb");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        c.setDatabasePath(junk.fileName());
+        try {
+            c.open();
+            QFAIL("a file that is no database opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("not a database"), qPrintable(e.message()));
+        }
+        QVERIFY(!c.isOpen());
+
+        c.setDatabasePath(m_db->path());
+        c.setForceReadOnly(true);
+        try {
+            c.open();
+            QFAIL("a database that cannot be written opened for writing");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains("readonly"), qPrintable(e.message()));
+        }
+    }
+
+    void aSecondCopyWaitsInsteadOfFailing()
+    {
+        // Another program copy holds a write transaction for a moment; our store waits for it.
+        std::atomic<bool> holding{false};
+        std::thread other([&] {
+            Connection c2;
+            c2.setDatabasePath(m_db->path());
+            c2.open();
+            Transaction t(c2);
+            c2.execute("INSERT INTO Sozlesme (Ad) VALUES ('other desk')");
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            t.commit();
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Query& q = contracts();
+        load(q, 0);
+        q.append();
+        q.fieldByName("Ad").setAsString("this desk");
+        q.post(); // no "database is locked"
+        other.join();
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Sozlesme").toInt(), 2);
+    }
+
+    void aDataLinkWritesPendingTextBeforeTheStore()
+    {
+        struct PendingBox : DataLink {
+            Query* q;
+            QString pending;
+            void updateRecord() override
+            {
+                if (!pending.isEmpty())
+                    q->fieldByName("Ad").setAsString(pending);
+                pending.clear();
+            }
+        };
+        Query& q = contracts();
+        DataSource ds(&q, "DSSozlesme");
+        PendingBox box;
+        box.q = &q;
+        ds.addLink(&box);
+        load(q, 0);
+        q.append();
+        box.pending = QStringLiteral("Fatma");
+        q.post();
+        QCOMPARE(m_db->scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Fatma"));
+        ds.removeLink(&box);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"

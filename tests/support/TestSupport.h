@@ -1,0 +1,56 @@
+#pragma once
+
+#include "controls/Prompt.h"
+#include "data/NewDatabase.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
+
+namespace testing {
+
+// A fresh database file in its own temporary folder, built from the shipped layout.
+class TestDatabase {
+public:
+    explicit TestDatabase(const data::NewDatabaseOptions& options = {});
+    QString folder() const { return m_dir.path(); }
+    QString path() const { return m_path; }
+    // Runs SQL on the file through a connection of its own (not the program's).
+    void exec(const QString& sql) const;
+    // First column of the first row of `sql`, or an invalid value when there is none.
+    QVariant scalar(const QString& sql) const;
+    QList<QVariantList> rows(const QString& sql) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// Answers message boxes and questions from a script and records what was shown.
+class ScriptedPrompts : public ui::PromptService {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        ui::Icon icon;
+        bool question;
+    };
+    void message(QWidget* parent, const QString& title, const QString& text, ui::Icon icon) override;
+    ui::Answer question(QWidget* parent, const QString& title, const QString& text) override;
+
+    // Answers for the next questions, in order; without one a question is answered Closed.
+    QList<ui::Answer> answers;
+    QList<Shown> shown;
+    // Runs while a message is "on screen" (to check the window state at that moment).
+    std::function<void(const Shown&)> onShow;
+
+    QStringList texts() const;
+    void clear() { shown.clear(); }
+};
+
+// Folder of the shared fixtures, or empty when ../shared is absent (tests then skip).
+QString fixturesDir();
+
+} // namespace testing
