@@ -3,13 +3,15 @@
 #include "contract/Sozlesme_Giris.h"
 #include "data/DataModule.h"
 
+#include <functional>
 #include <memory>
 
 // The start-up sequence: the data module (folder, connection, upgrade), then the contract
 // window, which becomes the main window. A failing step is shown and start-up goes on.
 class Startup {
 public:
-    explicit Startup(const QString& programFile);
+    // `prepare` runs on the data module before its creation steps (tests set seams there).
+    explicit Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare = {});
     TDataModule1& dataModule() { return m_dataModule; }
     TFormSozlesme& mainWindow() { return *m_mainWindow; }
 

@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "NewDatabase.h"
+#include "db/DbError.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
 
@@ -43,6 +44,12 @@ void TDataModule1::DataModuleCreate()
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ist"), QStringLiteral("NvarChar(50)"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Cikis_Ben"), QStringLiteral("NvarChar(15)"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ben"), QStringLiteral("NvarChar(15)"));
+
+    // Contracts can still be looked up and printed, but none can be stored: say so at once.
+    if (ADOConnection1.isReadOnly())
+        throw db::DbError(QStringLiteral("The database file \"%1\" cannot be written (read-only). Contracts can be "
+                                         "looked up, but nothing can be stored until the file may be written.")
+                              .arg(QDir::toNativeSeparators(ADOConnection1.databasePath())));
 }
 
 bool TDataModule1::Tablo_Eksik(const QString& table)

@@ -163,8 +163,6 @@ void Connection::open()
         sqlite3_free(err);
         failOpen(msg);
     }
-    if (sqlite3_db_readonly(db, "main") == 1)
-        failOpen(QStringLiteral("attempt to write a readonly database (the file cannot be written)"));
     // Rollback journal: the file may lie on a shared folder, where WAL does not work.
     // EXTRA: a stored contract survives a power cut.
     const char* pragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;";
@@ -271,6 +269,8 @@ void Connection::execute(const QString& sql)
         throw DbError(msg);
     }
 }
+
+bool Connection::isReadOnly() const { return m_db && sqlite3_db_readonly(m_db, "main") == 1; }
 
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }

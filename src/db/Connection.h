@@ -21,11 +21,13 @@ public:
     void setDatabasePath(const QString& path);
     QString databasePath() const { return m_path; }
 
-    // Opens the file read-write. Throws DbError when the file is missing, is not a database,
-    // or cannot be written.
+    // Opens the file read-write. Throws DbError when the file is missing or is not a database.
+    // A file the system lets us read but not write opens all the same (see isReadOnly()).
     void open();
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // True when the open file cannot be written: every store would fail.
+    bool isReadOnly() const;
     // Opens when closed; every query opening goes through here, so a failed start is retried.
     void ensureOpen();
 

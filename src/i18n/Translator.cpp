@@ -38,8 +38,8 @@ void Translator::translateChildren(QObject* parent)
     const auto lookup = [this](const QString& key) { return Ceviri_Bul(key); };
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget && widget->isWindow())
-            continue; // another window translates itself
+        if (widget && widget->isWindow() && !qobject_cast<QMenu*>(child))
+            continue; // another window translates itself; a menu is part of this one
         bool descend = true;
         if (auto* t = dynamic_cast<Translatable*>(child)) {
             t->translateCaptions(lookup);

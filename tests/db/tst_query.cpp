@@ -424,14 +424,24 @@ private slots:
         }
         QVERIFY(!c.isOpen());
 
+        // A file that may be read but not written opens, says so, and refuses every store.
         c.setDatabasePath(m_db->path());
         c.setForceReadOnly(true);
+        c.open();
+        QVERIFY(c.isReadOnly());
+        Query q(c, "ADOQuerySozlesme");
+        q.setUpdateTable("Sozlesme", "Kimlik");
+        q.setSql("Select * From Sozlesme Where Kimlik=0");
+        q.open();
+        q.append();
+        q.fieldByName("Ad").setAsString("Ali");
         try {
-            c.open();
-            QFAIL("a database that cannot be written opened for writing");
+            q.post();
+            QFAIL("a store into a read-only file was reported as done");
         } catch (const DbError& e) {
             QVERIFY2(e.message().contains("readonly"), qPrintable(e.message()));
         }
+        QCOMPARE(q.state(), Query::State::Insert);
     }
 
     void aSecondCopyWaitsInsteadOfFailing()

@@ -37,9 +37,17 @@ void TestDatabase::exec(const QString& sql) const
     }
 }
 
-QList<QVariantList> TestDatabase::rows(const QString& sql) const
+QList<QVariantList> TestDatabase::rows(const QString& sql) const { return rowsIn(m_path, sql); }
+
+QVariant scalarIn(const QString& path, const QString& sql)
 {
-    Raw r(m_path);
+    const auto r = rowsIn(path, sql);
+    return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+}
+
+QList<QVariantList> rowsIn(const QString& path, const QString& sql)
+{
+    Raw r(path);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(r.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
         throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(r.db)), sql));
@@ -63,11 +71,7 @@ QList<QVariantList> TestDatabase::rows(const QString& sql) const
     return out;
 }
 
-QVariant TestDatabase::scalar(const QString& sql) const
-{
-    const auto r = rows(sql);
-    return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
-}
+QVariant TestDatabase::scalar(const QString& sql) const { return scalarIn(m_path, sql); }
 
 void ScriptedPrompts::message(QWidget*, const QString& title, const QString& text, ui::Icon icon)
 {

@@ -28,6 +28,10 @@ private:
     QString m_path;
 };
 
+// Rows and the first value of `sql` on any database file, through a connection of its own.
+QList<QVariantList> rowsIn(const QString& path, const QString& sql);
+QVariant scalarIn(const QString& path, const QString& sql);
+
 // Answers message boxes and questions from a script and records what was shown.
 class ScriptedPrompts : public ui::PromptService {
 public:

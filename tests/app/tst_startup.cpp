@@ -1,0 +1,113 @@
+// The start-up sequence: data module, then the contract window, which opens whatever failed.
+#include "support/TestSupport.h"
+
+#include "app/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using testing::ScriptedPrompts;
+using testing::TestDatabase;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aGoodDatabaseStartsTranslatedAndSilent_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Turkish") << false << "MOTAVEK — Kira Sözleşmesi";
+        QTest::newRow("English") << true << "MOTAVEK — Rental Contract";
+    }
+    void aGoodDatabaseStartsTranslatedAndSilent()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, caption);
+        ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        data::NewDatabaseOptions o;
+        o.english = english;
+        TestDatabase db(o);
+        Startup s(db.folder() + "/MOTAVEK");
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
+        QCOMPARE(s.mainWindow().windowTitle(), caption);
+        QVERIFY(s.mainWindow().ADOQuerySozlesme.isActive());
+        QVERIFY(s.mainWindow().ADOQuerySozlesme.isEmpty());
+        QVERIFY(s.dataModule().ADOQueryFirma_.isActive());
+        s.mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.mainWindow()));
+    }
+
+    void faultsAreShownAndTheWindowStillOpens_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("messages"); // a part of each error box, in order
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("missing file") << "missing" << QStringList{"does not exist", "does not exist"} << false;
+        QTest::newRow("not a database") << "junk" << QStringList{"not a database", "not a database"} << false;
+        QTest::newRow("missing column") << "column" << QStringList{"Field 'Pasaport_No' not found"} << true;
+        QTest::newRow("read-only file") << "readonly" << QStringList{"cannot be written"} << true;
+        QTest::newRow("no translation table") << "language" << QStringList{"no such table: Language_Tbl"} << false;
+    }
+    void faultsAreShownAndTheWindowStillOpens()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, translated);
+        ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        TestDatabase db;
+        const QString file = db.path();
+        if (fault == "missing") {
+            QVERIFY(QFile::remove(file));
+        } else if (fault == "junk") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(8192, 'j'));
+        } else if (fault == "column") {
+            db.exec("ALTER TABLE Sozlesme DROP COLUMN Pasaport_No");
+        } else if (fault == "language") {
+            db.exec("DROP TABLE Language_Tbl");
+        }
+
+        // The read-only seam stands for a file the system will not let us write.
+        auto s = std::make_unique<Startup>(db.folder() + "/MOTAVEK", [&](TDataModule1& dm) {
+            if (fault == "readonly")
+                dm.ADOConnection1.setForceReadOnly(true);
+        });
+
+        QCOMPARE(prompts.shown.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i) {
+            QVERIFY2(prompts.shown[i].text.contains(messages[i]), qPrintable(prompts.shown[i].text));
+            QCOMPARE(prompts.shown[i].icon, ui::Icon::Error);
+        }
+        QCOMPARE(s->mainWindow().windowTitle() != QStringLiteral("MOTAVEK"), translated);
+        s->mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s->mainWindow()));
+        if (fault == "missing")
+            QVERIFY(!QFile::exists(file)); // never made
+    }
+
+    void twoCopiesWorkOnOneFile()
+    {
+        ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        TestDatabase db;
+        Startup a(db.folder() + "/MOTAVEK");
+        Startup b(db.folder() + "/MOTAVEK");
+        for (Startup* s : {&a, &b}) {
+            db::Query& q = s->mainWindow().ADOQuerySozlesme;
+            q.append();
+            q.fieldByName("Ad").setAsString(s == &a ? "Birinci" : "İkinci");
+            q.post();
+        }
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
+        QCOMPARE(db.scalar("SELECT group_concat(Ad, ',') FROM (SELECT Ad FROM Sozlesme ORDER BY Kimlik)").toString(),
+                 QStringLiteral("Birinci,İkinci"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

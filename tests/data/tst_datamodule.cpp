@@ -1,0 +1,148 @@
+// The data module: the program's folder, the connection beside the program, and the layout
+// upgrade of older database files.
+#include "support/TestSupport.h"
+
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using testing::TestDatabase;
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+
+    static QStringList columnsOf(const TestDatabase& db, const QString& table)
+    {
+        QStringList out;
+        for (const auto& r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table)))
+            out << r[0].toString() + QLatin1Char(' ') + r[1].toString();
+        return out;
+    }
+
+private slots:
+    void upgradeAddsOnlyWhatIsMissing_data()
+    {
+        QTest::addColumn<bool>("dropTable");
+        QTest::addColumn<QStringList>("dropColumns");
+        QTest::newRow("current layout") << false << QStringList{};
+        QTest::newRow("no accessories table") << true << QStringList{};
+        QTest::newRow("all four columns missing") << false << QStringList{"Cikis_Ist", "Donus_Ist", "Cikis_Ben", "Donus_Ben"};
+        QTest::newRow("only the fuel columns missing") << false << QStringList{"Cikis_Ben", "Donus_Ben"};
+        QTest::newRow("oldest layout") << true << QStringList{"Cikis_Ist", "Donus_Ist", "Cikis_Ben", "Donus_Ben"};
+    }
+    void upgradeAddsOnlyWhatIsMissing()
+    {
+        QFETCH(bool, dropTable);
+        QFETCH(QStringList, dropColumns);
+        TestDatabase db;
+        db.exec("INSERT INTO Sozlesme (Ad, Cikis_Ist) VALUES ('Ali', 'Havalimanı')");
+        if (dropTable)
+            db.exec("DROP TABLE Kira_Aksesuar");
+        for (const QString& c : dropColumns)
+            db.exec(QStringLiteral("ALTER TABLE Sozlesme DROP COLUMN %1").arg(c));
+
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        dm.DataModuleCreate();
+
+        QCOMPARE(dm.Program_Yolu, QDir::toNativeSeparators(db.folder()));
+        QCOMPARE(columnsOf(db, "Kira_Aksesuar"),
+                 (QStringList{"Kayit_no INTEGER", "Islem_no INTEGER", "Aksesuar_Adi VARCHAR(255)", "Oncesi VARCHAR(5)",
+                              "Sonrasi VARCHAR(5)"}));
+        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='Aksesuar_Isl_Inx'").toInt(), 1);
+        const QStringList cols = columnsOf(db, "Sozlesme");
+        for (const QString& c : {"Cikis_Ist VARCHAR(50)", "Donus_Ist VARCHAR(50)", "Cikis_Ben VARCHAR(15)", "Donus_Ben VARCHAR(15)"})
+            QVERIFY2(cols.contains(c), qPrintable(c));
+        QCOMPARE(cols.size(), data::sozlesmeColumns().size());
+        // What was there stays.
+        QCOMPARE(db.scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Ali"));
+        if (!dropColumns.contains("Cikis_Ist"))
+            QCOMPARE(db.scalar("SELECT Cikis_Ist FROM Sozlesme").toString(), QStringLiteral("Havalimanı"));
+        // Added text columns compare without regard to case, like the rest of the layout.
+        QCOMPARE(db.scalar("SELECT count(*) FROM Sozlesme WHERE Ad='ALI'").toInt(), 1);
+        db.exec("UPDATE Sozlesme SET Donus_Ben='Dolu'");
+        QCOMPARE(db.scalar("SELECT count(*) FROM Sozlesme WHERE Donus_Ben='DOLU'").toInt(), 1);
+
+        // A second start finds nothing to do.
+        TDataModule1 again(db.folder() + "/MOTAVEK");
+        again.DataModuleCreate();
+        QCOMPARE(columnsOf(db, "Sozlesme"), cols);
+    }
+
+    void namesUnderAnotherLetterCaseCountAsPresent()
+    {
+        TestDatabase db;
+        db.exec("DROP TABLE Kira_Aksesuar; CREATE TABLE KIRA_AKSESUAR (Baska INTEGER)");
+        db.exec("ALTER TABLE Sozlesme DROP COLUMN Cikis_Ist; ALTER TABLE Sozlesme ADD CIKIS_IST VARCHAR(50)");
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        dm.DataModuleCreate(); // would fail with "duplicate column" / "already exists" if added again
+        QVERIFY(!dm.Tablo_Eksik("kira_aksesuar"));
+        QVERIFY(!dm.Alan_Eksik("sozlesme", "cikis_ist"));
+        QVERIFY(dm.Alan_Eksik("Sozlesme", "Yok_Boyle"));
+        QCOMPARE(columnsOf(db, "Kira_Aksesuar"), QStringList{"Baska INTEGER"}); // kept, whatever its columns
+    }
+
+    void theFileBesideTheProgramIsUsedFromAnyWorkingFolder()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath("Oto Filo/Ofis 1");
+        QVERIFY(QDir().mkpath(folder));
+        data::createNewDatabase(folder + "/OtoFilo_Sozlesme.mdb");
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        TDataModule1 dm(folder + "/MOTAVEK");
+        dm.DataModuleCreate();
+        QDir::setCurrent(before);
+        QCOMPARE(dm.Program_Yolu, QDir::toNativeSeparators(folder));
+        QVERIFY(dm.ADOConnection1.isOpen());
+        QVERIFY(!QFile::exists(elsewhere.filePath("OtoFilo_Sozlesme.mdb")));
+    }
+
+    void aMissingFileIsReportedAndNeverMade()
+    {
+        QTemporaryDir dir;
+        TDataModule1 dm(dir.filePath("MOTAVEK"));
+        try {
+            dm.DataModuleCreate();
+            QFAIL("started without a database file");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains("OtoFilo_Sozlesme.mdb"), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(dir.filePath("OtoFilo_Sozlesme.mdb")));
+        QVERIFY(!dm.ADOConnection1.isOpen());
+    }
+
+    void aFileThatCannotBeWrittenIsReportedOnce()
+    {
+        TestDatabase db;
+        db.exec("DROP TABLE Kira_Aksesuar");
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        dm.ADOConnection1.setForceReadOnly(true);
+        try {
+            dm.DataModuleCreate();
+            QFAIL("the refused create statement went unreported");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains("readonly"), qPrintable(e.message())); // the engine's own message
+        }
+        QVERIFY(dm.ADOConnection1.isOpen()); // contracts can still be read
+        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name='Kira_Aksesuar'").toInt(), 0);
+
+        // With nothing to upgrade the file is still reported, plainly.
+        TestDatabase current;
+        TDataModule1 dm2(current.folder() + "/MOTAVEK");
+        dm2.ADOConnection1.setForceReadOnly(true);
+        try {
+            dm2.DataModuleCreate();
+            QFAIL("a read-only database went unreported");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains("cannot be written"), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataModule)
+#include "tst_datamodule.moc"

@@ -1,0 +1,111 @@
+// The new-database tool and the shipped layout and translation rows.
+#include "support/TestSupport.h"
+
+#include "data/NewDatabase.h"
+#include "data/Schema.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+class TestNewDb : public QObject {
+    Q_OBJECT
+
+    static int run(const QStringList& args, QString* err = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral(MOTAVEK_NEWDB), args);
+        if (!p.waitForFinished(30000))
+            return -1;
+        if (err)
+            *err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitCode();
+    }
+
+private slots:
+    void toolWritesANewDatabaseAndRefusesToOverwrite()
+    {
+        QTemporaryDir dir;
+        const QString tr = dir.filePath("tr.mdb");
+        const QString en = dir.filePath("en.mdb");
+        QCOMPARE(run({tr}), 0);
+        QCOMPARE(run({en, "--english"}), 0);
+
+        auto languageOf = [](const QString& path, const QString& key) {
+            return testing::scalarIn(path, QStringLiteral("SELECT Language FROM Language_Tbl WHERE Degisken='%1'").arg(key)).toString();
+        };
+        QCOMPARE(languageOf(tr, "Kaydet"), QStringLiteral("Kaydet"));
+        QCOMPARE(languageOf(en, "Kaydet"), QStringLiteral("Save"));
+        QCOMPARE(languageOf(tr, "Dondu"), QStringLiteral("Döndü"));
+
+        QFile f(tr);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QString err;
+        QCOMPARE(run({tr}, &err), 1);
+        QVERIFY2(err.contains("already exists"), qPrintable(err));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+
+        QCOMPARE(run({}), 2);
+        QCOMPARE(run({dir.filePath("no/such/folder/x.mdb")}, &err), 1);
+        QVERIFY(!QFile::exists(dir.filePath("no/such/folder/x.mdb.new")));
+    }
+
+    void theLayoutHasEveryContractColumnInOrder()
+    {
+        testing::TestDatabase db;
+        QStringList names;
+        for (const auto& r : db.rows("SELECT name FROM pragma_table_info('Sozlesme')"))
+            names << r[0].toString();
+        QCOMPARE(names, data::sozlesmeColumns());
+        QCOMPARE(db.scalar("SELECT count(*) FROM Firma_Bilgisi").toInt(), 1);
+        // Auto-numbers are never given twice.
+        db.exec("INSERT INTO Sozlesme (Ad) VALUES ('a'); DELETE FROM Sozlesme; INSERT INTO Sozlesme (Ad) VALUES ('b')");
+        QCOMPARE(db.scalar("SELECT Kimlik FROM Sozlesme").toInt(), 2);
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    }
+
+    void historyLookupsAndListsUseIndexes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("renter") << "SELECT * FROM Sozlesme WHERE TC_Kimlik_No='1' ORDER BY Kimlik DESC LIMIT 1";
+        QTest::newRow("driver") << "SELECT * FROM Sozlesme WHERE Surucu_TC_Kimlik='1' ORDER BY Kimlik DESC LIMIT 1";
+        QTest::newRow("second driver") << "SELECT * FROM Sozlesme WHERE Sofor2_TC_Kimlik='1' ORDER BY Kimlik DESC LIMIT 1";
+        QTest::newRow("plate") << "SELECT * FROM Sozlesme WHERE Arac_Plaka='34AB12' ORDER BY Kimlik DESC LIMIT 1";
+        QTest::newRow("accessories") << "SELECT * FROM Kira_Aksesuar WHERE Islem_No=5";
+        QTest::newRow("translation") << "SELECT * FROM Language_Tbl WHERE Degisken='Kaydet'";
+        QTest::newRow("out date") << "SELECT * FROM Sozlesme WHERE Cikis_Tarihi BETWEEN '2026-01-01' AND '2026-01-07'";
+    }
+    void historyLookupsAndListsUseIndexes()
+    {
+        QFETCH(QString, sql);
+        testing::TestDatabase db;
+        QString plan;
+        for (const auto& r : db.rows("EXPLAIN QUERY PLAN " + sql))
+            plan += r.last().toString() + '\n';
+        QVERIFY2(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX"), qPrintable(plan));
+    }
+
+    void translationRowsAreCompleteAndUnique()
+    {
+        const auto rows = data::languageRows();
+        QSet<QString> keys;
+        for (const auto& r : rows) {
+            QVERIFY2(!r.key.isEmpty() && !r.turkish.isEmpty() && !r.english.isEmpty(), qPrintable(r.key));
+            QVERIFY2(!keys.contains(r.key.toLower()), qPrintable("twice: " + r.key));
+            keys.insert(r.key.toLower());
+        }
+        for (const char* k : {"MOTAVEK", "Sigorta", "Radyo_Teyp", "Benzin_Bedeli", "Kriko", "Zincir", "Trafik_Seti", "Stepne",
+                              "Anahtarlik", "Kirada", "Dondu", "Rezervasyon", "Delete_Soru", "Delete_Baslik", "Gunluk",
+                              "Sabit", "Ozel_Sofor", "Bebek_Koltugu", "Kiralayan_Eksik_Baslik", "Kiralayan_Eksik",
+                              "Surucu_Eksik_Baslik", "Surucu_Eksik", "Araba_Eksik_Baslik", "Araba_Eksik", "Boş Sözleşme",
+                              "İptal", "Iptal", "OK"})
+            QVERIFY2(keys.contains(QString::fromUtf8(k).toLower()), k);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNewDb)
+#include "tst_newdb.moc"
