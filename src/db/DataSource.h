@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Query.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
