@@ -1,23 +1,168 @@
 #include "Sozlesme_Giris.h"
 
+#include "controls/DbComboBox.h"
+#include "controls/DbDateEdit.h"
+#include "controls/DbEdit.h"
+#include "controls/DbMemo.h"
+#include "controls/DbTimeEdit.h"
+#include "controls/FieldLink.h"
 #include "controls/Guard.h"
+#include "controls/KeyNavigator.h"
+#include "controls/TabChain.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "db/Transaction.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kLeftWidth = 410;
+constexpr int kMiddleWidth = 400;
+constexpr int kCommandWidth = 160;
+constexpr int kBlankButtonLeft = 1248; // beyond the right edge: reached by scrolling
+
+QLabel* captionLabel(const QString& key, QWidget* parent, bool underline = false, bool bold = false,
+                     const QColor& colour = QColor())
+{
+    auto* label = new QLabel(key, parent);
+    QFont f = label->font();
+    f.setUnderline(underline);
+    f.setBold(bold);
+    label->setFont(f);
+    if (colour.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    }
+    return label;
+}
+
+// A framed group with its bold caption and a two-column form (label, controls).
+struct Group {
+    QFrame* frame;
+    QGridLayout* form;
+    int row = 0;
+
+    Group(QWidget* parent, const QString& captionKey)
+    {
+        frame = new QFrame(parent);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        auto* box = new QVBoxLayout(frame);
+        box->setContentsMargins(8, 4, 8, 6);
+        box->setSpacing(3);
+        QLabel* caption = captionLabel(captionKey, frame, false, true);
+        QFont f = caption->font();
+        f.setPointSizeF(f.pointSizeF() + 1);
+        caption->setFont(f);
+        box->addWidget(caption);
+        form = new QGridLayout;
+        form->setHorizontalSpacing(6);
+        form->setVerticalSpacing(3);
+        form->setColumnMinimumWidth(0, 112);
+        form->setColumnStretch(1, 1);
+        box->addLayout(form);
+        box->addStretch(1);
+    }
+
+    QLabel* add(const QString& labelKey, std::initializer_list<QWidget*> controls, bool underline = false,
+                bool bold = false, const QColor& colour = QColor())
+    {
+        QLabel* label = captionLabel(labelKey, frame, underline, bold, colour);
+        form->addWidget(label, row, 0);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        for (QWidget* c : controls)
+            line->addWidget(c, c->maximumWidth() < QWIDGETSIZE_MAX ? 0 : 1);
+        form->addLayout(line, row, 1);
+        if (controls.size() > 0)
+            label->setBuddy(*controls.begin());
+        ++row;
+        return label;
+    }
+
+    void addWide(QWidget* w)
+    {
+        form->addWidget(w, row++, 0, 1, 2);
+    }
+
+    void addSeparator()
+    {
+        auto* line = new QFrame(frame);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        form->addWidget(line, row++, 0, 1, 2);
+    }
+};
+
+template <typename T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+} // namespace
 
 TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     : QWidget(parent),
       DataModule1(dataModule),
       ADOQuerySozlesme(dataModule.ADOConnection1, QStringLiteral("ADOQuerySozlesme")),
       DSSozlesme(&ADOQuerySozlesme, QStringLiteral("DSSozlesme")),
+      ADOQueryGecmis(dataModule.ADOConnection1, QStringLiteral("ADOQueryGecmis")),
+      ADOQueryAksesuarlar(dataModule.ADOConnection1, QStringLiteral("ADOQueryAksesuarlar")),
+      DSAksesuarlar(&ADOQueryAksesuarlar, QStringLiteral("DSAksesuarlar")),
+      ADOQuerySon_Aksesuar(dataModule.ADOConnection1, QStringLiteral("ADOQuerySon_Aksesuar")),
       m_translator(dataModule.ADOQueryLanguage)
 {
     setObjectName(QStringLiteral("FormSozlesme"));
     setWindowTitle(QStringLiteral("MOTAVEK"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(1002, 670);
 
     ADOQuerySozlesme.setUpdateTable(QStringLiteral("Sozlesme"), QStringLiteral("Kimlik"));
     ADOQuerySozlesme.declareFields(data::sozlesmeColumns());
     ADOQuerySozlesme.setSql(QStringLiteral("Select Top 1 * From Sozlesme Where Kimlik=0"));
+    ADOQuerySozlesme.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
+    ADOQuerySozlesme.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
+    for (const char* money : {"Gunluk", "Kira_Tutari", "Ek_Tutar", "Vergi", "Genel_Toplam", "Ek1", "Ek2", "Ek3", "Ek4",
+                              "Vergi_Oran"})
+        ADOQuerySozlesme.setDisplayFormat(QLatin1String(money), QStringLiteral("#.0,0"));
+    ADOQuerySozlesme.onNewRecord = [this](db::Query& q) { ADOQuerySozlesmeNewRecord(q); };
+    ADOQuerySozlesme.beforePost = [this](db::Query& q) { ADOQuerySozlesmeBeforePost(q); };
+    ADOQuerySozlesme.afterPost = [this](db::Query& q) { ADOQuerySozlesmeAfterPost(q); };
+    ADOQuerySozlesme.afterScroll = [this](db::Query& q) { ADOQuerySozlesmeAfterScroll(q); };
+    ADOQuerySozlesme.beforeDelete = [this](db::Query& q) { ADOQuerySozlesmeBeforeDelete(q); };
+
+    ADOQueryGecmis.setSql(QStringLiteral("Select Top 1 * From Sozlesme"));
+    ADOQueryAksesuarlar.setSql(QStringLiteral("Select * From Kira_Aksesuar Where Islem_No=:Kayit_No"));
+    ADOQueryAksesuarlar.setUpdateTable(QStringLiteral("Kira_Aksesuar"), QStringLiteral("Kayit_no"));
+    ADOQueryAksesuarlar.declareFields({QStringLiteral("Kayit_no"), QStringLiteral("Islem_no"),
+                                       QStringLiteral("Aksesuar_Adi"), QStringLiteral("Oncesi"),
+                                       QStringLiteral("Sonrasi")});
+    ADOQueryAksesuarlar.onNewRecord = [this](db::Query& q) { ADOQueryAksesuarlarNewRecord(q); };
+    ADOQuerySon_Aksesuar.setMasterSource(&DSSozlesme);
+    ADOQuerySon_Aksesuar.addLine(QStringLiteral("Select Aksesuar_Adi From Kira_Aksesuar"));
+    ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No=(Select Max(Islem_No) From  Kira_Aksesuar "));
+    ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No<:Kimlik)"));
+
+    buildWindow();
+    connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { DSSozlesmeStateChange(); });
+    DSSozlesmeStateChange();
 
     // A failing step ends creation there; the window still opens.
     ui::guarded(this, [this] { FormCreate(); });
@@ -28,10 +173,380 @@ TFormSozlesme::~TFormSozlesme() = default;
 QString TFormSozlesme::Ceviri_Bul(const QString& key) { return m_translator.Ceviri_Bul(key); }
 void TFormSozlesme::Form_Cevir(QWidget* window) { m_translator.Form_Cevir(window); }
 
+void TFormSozlesme::buildWindow()
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollBox"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setGeometry(0, 0, width(), height());
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ClientArea"));
+    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
+    const int contentHeight = height() - barHeight;
+    content->setFixedSize(kBlankButtonLeft + kCommandWidth + kMargin, contentHeight);
+
+    auto edit = [&](const char* name, const char* field) {
+        auto* e = named(new ui::DbEdit(content), name);
+        e->bind(&DSSozlesme, QLatin1String(field));
+        return e;
+    };
+    auto dateEdit = [&](const char* name, const char* field) {
+        auto* e = named(new ui::DbDateEdit(content), name);
+        e->bind(&DSSozlesme, QLatin1String(field));
+        e->setMinimumWidth(108);
+        e->setMaximumWidth(120);
+        return e;
+    };
+    auto timeEdit = [&](const char* name, const char* field) {
+        auto* e = named(new ui::DbTimeEdit(content), name);
+        e->bind(&DSSozlesme, QLatin1String(field));
+        e->setFixedWidth(60);
+        return e;
+    };
+    auto memo = [&](const char* name, const char* field) {
+        auto* m = named(new ui::DbMemo(content), name);
+        m->bind(&DSSozlesme, QLatin1String(field));
+        m->setFixedHeight(46);
+        return m;
+    };
+    auto searchButton = [&](const char* name) {
+        auto* b = named(new QToolButton(content), name);
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->setFixedSize(24, 22);
+        return b;
+    };
+    auto wideButton = [&](const char* name, const char* key) {
+        auto* b = named(new QPushButton(QLatin1String(key), content), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    // Left column: renter, first driver, guarantor.
+    auto* left = new QWidget(content);
+    left->setGeometry(kMargin, kMargin, kLeftWidth, contentHeight - 2 * kMargin);
+    auto* leftBox = new QVBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->setSpacing(6);
+
+    Group renter(content, QStringLiteral("Kiralayan"));
+    DBEdit1 = edit("DBEdit1", "TC_Kimlik_No");
+    SpeedButton2 = searchButton("SpeedButton2");
+    DBEdit2 = edit("DBEdit2", "Ad");
+    DBEdit3 = edit("DBEdit3", "Soyad");
+    DBEdit7 = edit("DBEdit7", "Kir_Tel");
+    DBMemo1 = memo("DBMemo1", "Kir_Adres");
+    BitBtn16 = wideButton("BitBtn16", "Diger_Adresi_Pasaport_Bilgileri");
+    renter.add(QStringLiteral("TC_Kimlik_No"), {DBEdit1, SpeedButton2}, true);
+    renter.add(QStringLiteral("Ad"), {DBEdit2}, true);
+    renter.add(QStringLiteral("Soyad"), {DBEdit3}, true);
+    renter.add(QStringLiteral("Telefon"), {DBEdit7});
+    renter.add(QStringLiteral("Fatura_Adresi"), {DBMemo1})->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    renter.addWide(BitBtn16);
+    leftBox->addWidget(renter.frame);
+
+    Group driver(content, QStringLiteral("Surucu1"));
+    DBEdit6 = edit("DBEdit6", "Surucu_TC_Kimlik");
+    SpeedButton4 = searchButton("SpeedButton4");
+    DBEdit4 = edit("DBEdit4", "Surucu_Ad_Soyad");
+    DBEdit5 = edit("DBEdit5", "Dogum_Yeri");
+    dxDBDateEdit1 = dateEdit("dxDBDateEdit1", "Dogum_Tar");
+    DBEdit8 = edit("DBEdit8", "Ehliyet_No");
+    DBEdit9 = edit("DBEdit9", "Ehliyet_Ver_Yer");
+    dxDBDateEdit2 = dateEdit("dxDBDateEdit2", "Ehliyet_Tar");
+    dxDBDateEdit5 = dateEdit("dxDBDateEdit5", "Ehliyet_Exp_Date");
+    dxDBDateEdit2->setMaximumWidth(QWIDGETSIZE_MAX);
+    dxDBDateEdit5->setMaximumWidth(QWIDGETSIZE_MAX);
+    BitBtn15 = wideButton("BitBtn15", "2_Sofor");
+    driver.add(QStringLiteral("TC_Kimlik_No"), {DBEdit6, SpeedButton4}, true);
+    driver.add(QStringLiteral("Ad_Soyad"), {DBEdit4}, true);
+    driver.add(QStringLiteral("D_Y_T"), {DBEdit5, dxDBDateEdit1});
+    driver.add(QStringLiteral("Ehliyet_No"), {DBEdit8});
+    driver.add(QStringLiteral("Ehl_Ver_Yer"), {DBEdit9});
+    driver.add(QStringLiteral("E_V_T_E"), {dxDBDateEdit2, dxDBDateEdit5});
+    driver.addWide(BitBtn15);
+    leftBox->addWidget(driver.frame);
+
+    Group guarantor(content, QStringLiteral("Kefil_Bilgileri"));
+    DBEdit11 = edit("DBEdit11", "Kefil_Ad_Soyad");
+    DBEdit14 = edit("DBEdit14", "Kefil_Tel");
+    DBMemo2 = memo("DBMemo2", "Kefil_Adres");
+    guarantor.add(QStringLiteral("Ad_Soyad"), {DBEdit11});
+    guarantor.add(QStringLiteral("Telefon"), {DBEdit14});
+    guarantor.add(QStringLiteral("Adres"), {DBMemo2})->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    leftBox->addWidget(guarantor.frame, 1);
+
+    // Middle column: rental, vehicle, money.
+    auto* middle = new QWidget(content);
+    middle->setGeometry(kMargin * 2 + kLeftWidth, kMargin, kMiddleWidth, contentHeight - 2 * kMargin);
+    auto* middleBox = new QVBoxLayout(middle);
+    middleBox->setContentsMargins(0, 0, 0, 0);
+    middleBox->setSpacing(6);
+
+    Group rental(content, QStringLiteral("Kiralama_Bilgisi"));
+    dxDBDateEdit3 = dateEdit("dxDBDateEdit3", "Cikis_Tarihi");
+    dxDBTimeEdit1 = timeEdit("dxDBTimeEdit1", "Cikis_Saati");
+    DBEdit10 = edit("DBEdit10", "Cikis_Ist");
+    DBEdit18 = edit("DBEdit18", "Cikis_Km");
+    DBEdit21 = edit("DBEdit21", "Cikis_Ben");
+    DBEdit23 = edit("DBEdit23", "Gun");
+    DBEdit23->setTint(ui::computedTint());
+    DBEdit23->setFixedWidth(40);
+    DBEdit23->setAlignment(Qt::AlignRight);
+    dxDBDateEdit4 = dateEdit("dxDBDateEdit4", "Donus_Tarihi");
+    dxDBTimeEdit2 = timeEdit("dxDBTimeEdit2", "Donus_Saati");
+    DBEdit20 = edit("DBEdit20", "Donus_Ist");
+    DBEdit19 = edit("DBEdit19", "Donus_Km");
+    DBEdit22 = edit("DBEdit22", "Donus_Ben");
+    for (ui::DbEdit* km : {DBEdit18, DBEdit19})
+        km->setAlignment(Qt::AlignRight);
+    DBComboBox1 = named(new ui::DbComboBox(content), "DBComboBox1");
+    DBComboBox1->bind(&DSSozlesme, QStringLiteral("Dondu"));
+    {
+        QFont f = DBComboBox1->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() + 2);
+        DBComboBox1->setFont(f);
+        QPalette p = DBComboBox1->palette();
+        p.setColor(QPalette::Text, Qt::red);
+        p.setColor(QPalette::ButtonText, Qt::red);
+        DBComboBox1->setPalette(p);
+    }
+    rental.add(QStringLiteral("Cikis_Zamani"), {dxDBDateEdit3, dxDBTimeEdit1});
+    rental.add(QStringLiteral("Cikis_Yeri"), {DBEdit10});
+    rental.add(QStringLiteral("C_KM_BEN"), {DBEdit18, DBEdit21});
+    rental.add(QStringLiteral("Don_Gereken_Zaman"), {DBEdit23, dxDBDateEdit4, dxDBTimeEdit2});
+    rental.add(QStringLiteral("Donecegi_Yer"), {DBEdit20});
+    rental.add(QStringLiteral("Dns_KM_Benzin"), {DBEdit19, DBEdit22});
+    rental.add(QStringLiteral("Durum"), {DBComboBox1}, false, true);
+    middleBox->addWidget(rental.frame);
+
+    Group vehicle(content, QStringLiteral("Kiralanan_Arac"));
+    DBEdit12 = edit("DBEdit12", "Arac_Plaka");
+    SpeedButton1 = searchButton("SpeedButton1");
+    DBEdit13 = edit("DBEdit13", "Marka");
+    DBEdit15 = edit("DBEdit15", "Tip");
+    DBEdit16 = edit("DBEdit16", "Model");
+    DBEdit17 = edit("DBEdit17", "Renk");
+    vehicle.add(QStringLiteral("Plaka"), {DBEdit12, SpeedButton1}, true);
+    vehicle.add(QStringLiteral("Marka"), {DBEdit13}, true);
+    vehicle.add(QStringLiteral("Tipi"), {DBEdit15}, true);
+    vehicle.add(QStringLiteral("Model"), {DBEdit16});
+    vehicle.add(QStringLiteral("Renk"), {DBEdit17});
+    middleBox->addWidget(vehicle.frame);
+
+    Group money(content, QStringLiteral("Finansal_Bilgiler"));
+    DBEdit29 = edit("DBEdit29", "Gunluk");
+    DBEdit24 = edit("DBEdit24", "Kira_Tutari");
+    BitBtn13 = wideButton("BitBtn13", "Diger_Ucretler");
+    DBEdit25 = edit("DBEdit25", "Ek_Tutar");
+    DBEdit25->setReadOnly(true);
+    DBEdit25->setTint(ui::computedTint());
+    DBEdit26 = edit("DBEdit26", "Toplam");
+    DBEdit27 = edit("DBEdit27", "Vergi");
+    DBEdit27->setReadOnly(true);
+    DBEdit27->setTint(ui::computedTint());
+    DBEdit28 = edit("DBEdit28", "Genel_Toplam");
+    const QColor blue(0, 0, 160);
+    for (ui::DbEdit* amount : {DBEdit29, DBEdit24, DBEdit25, DBEdit26, DBEdit27, DBEdit28}) {
+        amount->setAlignment(Qt::AlignRight);
+        amount->setMaximumWidth(170);
+    }
+    money.add(QStringLiteral("Gunluk_Kira"), {DBEdit29});
+    money.add(QStringLiteral("Kira_Tutar"), {DBEdit24});
+    money.addSeparator();
+    money.addWide(BitBtn13);
+    money.add(QStringLiteral("Ek_Masraflar"), {DBEdit25});
+    money.addSeparator();
+    money.add(QStringLiteral("Toplam_Tutar"), {DBEdit26}, false, true, blue);
+    money.add(QStringLiteral("Vergi"), {DBEdit27}, false, true, blue);
+    money.add(QStringLiteral("Genel_Toplam"), {DBEdit28}, false, true, blue);
+    {
+        QFont f = DBEdit28->font();
+        f.setBold(true);
+        DBEdit28->setFont(f);
+    }
+    middleBox->addWidget(money.frame, 1);
+
+    // Right column: the commands.
+    auto* commands = new QFrame(content);
+    commands->setFrameShape(QFrame::StyledPanel);
+    commands->setGeometry(kMargin * 3 + kLeftWidth + kMiddleWidth, kMargin, kCommandWidth, contentHeight - 2 * kMargin);
+    auto* commandBox = new QVBoxLayout(commands);
+    commandBox->setContentsMargins(8, 4, 8, 8);
+    commandBox->setSpacing(5);
+    {
+        QLabel* caption = captionLabel(QStringLiteral("Islemler"), commands, false, true);
+        QFont f = caption->font();
+        f.setPointSizeF(f.pointSizeF() + 1);
+        caption->setFont(f);
+        commandBox->addWidget(caption);
+    }
+    auto command = [&](QWidget* parent, const char* name, const char* key, QStyle::StandardPixmap icon) {
+        auto* b = named(new QPushButton(style()->standardIcon(icon), QString::fromUtf8(key), parent), name);
+        b->setAutoDefault(false);
+        b->setMinimumHeight(34);
+        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
+        return b;
+    };
+    auto emphasise = [](QPushButton* b, const QColor& colour) {
+        QFont f = b->font();
+        f.setBold(true);
+        f.setUnderline(true);
+        b->setFont(f);
+        if (colour.isValid()) {
+            QPalette p = b->palette();
+            p.setColor(QPalette::ButtonText, colour);
+            b->setPalette(p);
+        }
+    };
+    BitBtn1 = command(commands, "BitBtn1", "Yeni", QStyle::SP_FileIcon);
+    BitBtn2 = command(commands, "BitBtn2", "Kaydet", QStyle::SP_DialogSaveButton);
+    BitBtn3 = command(commands, "BitBtn3", "Degistir", QStyle::SP_FileDialogDetailedView);
+    BitBtn4 = command(commands, "BitBtn4", "Sil", QStyle::SP_TrashIcon);
+    BitBtn5 = command(commands, "BitBtn5", "Iptal", QStyle::SP_DialogCancelButton);
+    BitBtn14 = command(commands, "BitBtn14", "Ekipmanlar", QStyle::SP_DirIcon);
+    BitBtn12 = command(commands, "BitBtn12", "Memo", QStyle::SP_FileDialogInfoView);
+    BitBtn6 = command(commands, "BitBtn6", "SOZ_ARA", QStyle::SP_FileDialogContentsView);
+    emphasise(BitBtn6, QColor());
+    BitBtn10 = command(commands, "BitBtn10", "Soz_Yaz", QStyle::SP_FileDialogListView);
+    emphasise(BitBtn10, Qt::red);
+    BitBtn7 = command(commands, "BitBtn7", "Firma_Bilgileri", QStyle::SP_ComputerIcon);
+    BitBtn8 = command(commands, "BitBtn8", "Soz_Maddeleri", QStyle::SP_FileDialogStart);
+    BitBtn11 = command(commands, "BitBtn11", "Kapat", QStyle::SP_DialogCloseButton);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn10, BitBtn7,
+                           BitBtn8})
+        commandBox->addWidget(b);
+    commandBox->addStretch(1);
+    commandBox->addWidget(BitBtn11);
+
+    BitBtn9 = command(content, "BitBtn9", "Boş Sözleşme", QStyle::SP_FileIcon);
+    emphasise(BitBtn9, QColor(0, 0, 200));
+    BitBtn9->setGeometry(kBlankButtonLeft, kMargin + 30, kCommandWidth - 2 * kMargin, 34);
+
+    m_scroll->setWidget(content);
+
+    // Tab order: the commands, then the groups in their order, the notes button last.
+    ui::setTabChain(this, {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, BitBtn9, BitBtn10,
+                           BitBtn11, BitBtn14,
+                           DBEdit1, DBEdit2, DBEdit3, DBEdit7, DBMemo1, BitBtn16,
+                           DBEdit6, DBEdit4, DBEdit5, dxDBDateEdit1, DBEdit8, DBEdit9, dxDBDateEdit2, dxDBDateEdit5, BitBtn15,
+                           DBEdit11, DBEdit14, DBMemo2,
+                           dxDBDateEdit3, dxDBTimeEdit1, DBEdit10, DBEdit18, DBEdit21, dxDBDateEdit4, dxDBTimeEdit2,
+                           DBEdit20, DBEdit19, DBEdit22, DBComboBox1,
+                           DBEdit12, DBEdit13, DBEdit15, DBEdit16, DBEdit17,
+                           DBEdit29, DBEdit24, BitBtn13, DBEdit26, DBEdit28,
+                           BitBtn12});
+
+    ui::KeyNavigator::install(this);
+
+    auto click = [this](QAbstractButton* b, void (TFormSozlesme::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this, [this, handler] { ui::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    click(BitBtn1, &TFormSozlesme::BitBtn1Click);
+    click(BitBtn2, &TFormSozlesme::BitBtn2Click);
+    click(BitBtn3, &TFormSozlesme::BitBtn3Click);
+    click(BitBtn4, &TFormSozlesme::BitBtn4Click);
+    click(BitBtn5, &TFormSozlesme::BitBtn5Click);
+    click(BitBtn11, &TFormSozlesme::BitBtn11Click);
+    click(BitBtn14, &TFormSozlesme::BitBtn14Click);
+}
+
 void TFormSozlesme::FormCreate()
 {
     Form_Cevir(this);
     ADOQuerySozlesme.close();
     ADOQuerySozlesme.open();
     DataModule1.ADOQueryFirma_.open();
+    DBComboBox1->clear();
+    DBComboBox1->addItem(texts().Kirada);
+    DBComboBox1->addItem(texts().Rezervasyon);
+    DBComboBox1->addItem(texts().Dondu);
+}
+
+void TFormSozlesme::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_startFocusDone) {
+        m_startFocusDone = true;
+        BitBtn1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TFormSozlesme::DSSozlesmeStateChange()
+{
+    const bool editing = ADOQuerySozlesme.isEditing();
+    for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn4, BitBtn6})
+        b->setEnabled(!editing);
+    for (QPushButton* b : {BitBtn2, BitBtn5})
+        b->setEnabled(editing);
+}
+
+bool TFormSozlesme::postPending()
+{
+    if (!ADOQuerySozlesme.isEditing())
+        return true;
+    return ui::guarded(this, [this] { ADOQuerySozlesme.post(); });
+}
+
+void TFormSozlesme::BitBtn1Click()
+{
+    ADOQuerySozlesme.append();
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormSozlesme::BitBtn2Click() { ADOQuerySozlesme.post(); }
+
+void TFormSozlesme::BitBtn3Click() { ADOQuerySozlesme.edit(); }
+
+void TFormSozlesme::BitBtn4Click()
+{
+    if (!ADOQuerySozlesme.isActive() || ADOQuerySozlesme.isEmpty())
+        return;
+    if (ui::prompts().question(this, texts().Delete_Baslik, texts().Delete_Soru) != ui::Answer::Yes)
+        return;
+    // The contract and its accessories go together or not at all.
+    const qint64 kimlik = ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger();
+    try {
+        db::Transaction t(DataModule1.ADOConnection1);
+        ADOQuerySozlesme.remove();
+        t.commit();
+    } catch (...) {
+        // Nothing was deleted: show the contract and its accessories as they are stored.
+        ui::guarded(this, [&] { loadContract(kimlik); });
+        throw;
+    }
+}
+
+void TFormSozlesme::BitBtn5Click() { ADOQuerySozlesme.cancel(); }
+
+void TFormSozlesme::BitBtn11Click() { close(); }
+
+void TFormSozlesme::BitBtn14Click()
+{
+    if (!postPending())
+        return;
+    // The accessories window comes with its own change.
+}
+
+void TFormSozlesme::closeEvent(QCloseEvent* event)
+{
+    // A pending edit is stored first; a refused store keeps the window open.
+    if (postPending())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormSozlesme::loadContract(qint64 kimlik)
+{
+    ADOQuerySozlesme.close();
+    ADOQuerySozlesme.clearSql();
+    ADOQuerySozlesme.addLine(QStringLiteral("Select * From Sozlesme Where Kimlik=:Kimlik"));
+    ADOQuerySozlesme.setParam(QStringLiteral("Kimlik"), kimlik);
+    ADOQuerySozlesme.open();
 }

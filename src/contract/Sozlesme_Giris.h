@@ -4,11 +4,26 @@
 #include "db/Query.h"
 #include "i18n/Translator.h"
 
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
 
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
 class TDataModule1;
 
-// The contract window: the program's main window, one contract at a time.
+namespace ui {
+class DbComboBox;
+class DbDateEdit;
+class DbEdit;
+class DbMemo;
+class DbTimeEdit;
+} // namespace ui
+
+// The contract window: the program's main window, one contract at a time, with its commands,
+// the record rules of a contract and its accessories.
 class TFormSozlesme : public QWidget {
     Q_OBJECT
 public:
@@ -20,12 +35,120 @@ public:
     void Form_Cevir(QWidget* window);
     const i18n::MessageTexts& texts() const { return m_translator.texts(); }
 
+    // Leaves ADOQueryGecmis on the latest stored contract whose `column` equals `value`, or on
+    // the latest of all for "SON". The value is bound, never written into the statement.
+    void Gecmis_Ac(const QString& column, const QString& value);
+    // Loads contract number `kimlik` (0: none) into the window.
+    void loadContract(qint64 kimlik);
+    // Stores a pending edit; false when the store was refused or failed (already shown).
+    bool postPending();
+
+    // Now, for new contracts' dates and times; tests set a fixed moment.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
     TDataModule1& DataModule1;
     db::Query ADOQuerySozlesme;
     db::DataSource DSSozlesme;
+    db::Query ADOQueryGecmis;
+    db::Query ADOQueryAksesuarlar;
+    db::DataSource DSAksesuarlar;
+    db::Query ADOQuerySon_Aksesuar;
+
+    // Renter
+    ui::DbEdit* DBEdit1 = nullptr;
+    ui::DbEdit* DBEdit2 = nullptr;
+    ui::DbEdit* DBEdit3 = nullptr;
+    ui::DbEdit* DBEdit7 = nullptr;
+    ui::DbMemo* DBMemo1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QPushButton* BitBtn16 = nullptr;
+    // First driver
+    ui::DbEdit* DBEdit6 = nullptr;
+    ui::DbEdit* DBEdit4 = nullptr;
+    ui::DbEdit* DBEdit5 = nullptr;
+    ui::DbDateEdit* dxDBDateEdit1 = nullptr;
+    ui::DbEdit* DBEdit8 = nullptr;
+    ui::DbEdit* DBEdit9 = nullptr;
+    ui::DbDateEdit* dxDBDateEdit2 = nullptr;
+    ui::DbDateEdit* dxDBDateEdit5 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QPushButton* BitBtn15 = nullptr;
+    // Guarantor
+    ui::DbEdit* DBEdit11 = nullptr;
+    ui::DbEdit* DBEdit14 = nullptr;
+    ui::DbMemo* DBMemo2 = nullptr;
+    // Rental
+    ui::DbDateEdit* dxDBDateEdit3 = nullptr;
+    ui::DbTimeEdit* dxDBTimeEdit1 = nullptr;
+    ui::DbEdit* DBEdit10 = nullptr;
+    ui::DbEdit* DBEdit18 = nullptr;
+    ui::DbEdit* DBEdit21 = nullptr;
+    ui::DbEdit* DBEdit23 = nullptr;
+    ui::DbDateEdit* dxDBDateEdit4 = nullptr;
+    ui::DbTimeEdit* dxDBTimeEdit2 = nullptr;
+    ui::DbEdit* DBEdit20 = nullptr;
+    ui::DbEdit* DBEdit19 = nullptr;
+    ui::DbEdit* DBEdit22 = nullptr;
+    ui::DbComboBox* DBComboBox1 = nullptr;
+    // Vehicle
+    ui::DbEdit* DBEdit12 = nullptr;
+    ui::DbEdit* DBEdit13 = nullptr;
+    ui::DbEdit* DBEdit15 = nullptr;
+    ui::DbEdit* DBEdit16 = nullptr;
+    ui::DbEdit* DBEdit17 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    // Money
+    ui::DbEdit* DBEdit29 = nullptr;
+    ui::DbEdit* DBEdit24 = nullptr;
+    QPushButton* BitBtn13 = nullptr;
+    ui::DbEdit* DBEdit25 = nullptr;
+    ui::DbEdit* DBEdit26 = nullptr;
+    ui::DbEdit* DBEdit27 = nullptr;
+    ui::DbEdit* DBEdit28 = nullptr;
+    // Commands
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* BitBtn14 = nullptr;
+    QPushButton* BitBtn12 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    QPushButton* BitBtn10 = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QPushButton* BitBtn8 = nullptr;
+    QPushButton* BitBtn11 = nullptr;
+    QPushButton* BitBtn9 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void buildWindow();
     void FormCreate();
+    void DSSozlesmeStateChange();
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn11Click();
+    void BitBtn14Click();
+
+    // Record rules of a contract and its accessories.
+    void ADOQuerySozlesmeNewRecord(db::Query& q);
+    void ADOQuerySozlesmeBeforePost(db::Query& q);
+    void ADOQuerySozlesmeAfterPost(db::Query& q);
+    void ADOQuerySozlesmeAfterScroll(db::Query& q);
+    void ADOQuerySozlesmeBeforeDelete(db::Query& q);
+    void ADOQueryAksesuarlarNewRecord(db::Query& q);
+    void giveAccessories();
+    void reloadAccessories();
+    void refuse(const QString& titleText, const QString& text, QWidget* focus);
 
     i18n::Translator m_translator;
+    QScrollArea* m_scroll = nullptr;
+    bool m_startFocusDone = false;
 };

@@ -101,6 +101,8 @@ private slots:
             db::Query& q = s->mainWindow().ADOQuerySozlesme;
             q.append();
             q.fieldByName("Ad").setAsString(s == &a ? "Birinci" : "İkinci");
+            q.fieldByName("Surucu_Ad_Soyad").setAsString("Sürücü");
+            q.fieldByName("Arac_Plaka").setAsString("48 A 1");
             q.post();
         }
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));

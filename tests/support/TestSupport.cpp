@@ -3,6 +3,8 @@
 #include "db/DbError.h"
 
 #include <QDir>
+#include <QTest>
+#include <QWidget>
 #include <sqlite3.h>
 
 namespace testing {
@@ -94,6 +96,18 @@ QStringList ScriptedPrompts::texts() const
     for (const Shown& s : shown)
         out << s.text;
     return out;
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 QString fixturesDir()

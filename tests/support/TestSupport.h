@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <functional>
 
+class QWidget;
+
 namespace testing {
 
 // A fresh database file in its own temporary folder, built from the shipped layout.
@@ -53,6 +55,10 @@ public:
     QStringList texts() const;
     void clear() { shown.clear(); }
 };
+
+// Types text into a widget as key presses, Turkish letters included (QTest::keyClicks knows
+// only ASCII).
+void typeText(QWidget* widget, const QString& text);
 
 // Folder of the shared fixtures, or empty when ../shared is absent (tests then skip).
 QString fixturesDir();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FieldLink.h"
+
+#include <QColor>
+#include <QLineEdit>
+
+namespace ui {
+
+// A one-line box bound to a field: shows the display format ("#.0,0", "hh:mm") unless focused,
+// the plain value while focused; starts editing on the first change and writes on leaving.
+class DbEdit : public QLineEdit, protected FieldEditor {
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget* parent = nullptr);
+
+    void bind(db::DataSource* source, const QString& fieldName);
+    db::DataSource* dataSource() const { return m_link.dataSource(); }
+    QString fieldName() const { return m_link.fieldName(); }
+    db::Field* field() const { return m_link.field(); }
+    // Typed text not yet written into the field.
+    bool hasPendingText() const { return m_link.isModified(); }
+
+    // Background of computed fields (see computedTint()); such a box leaves the Tab order but can
+    // still be clicked into. An invalid colour restores the normal box.
+    void setTint(const QColor& color);
+    QColor tint() const { return m_tint; }
+
+protected:
+    // The text shown for `field` (editing: while focused).
+    virtual QString textOf(const db::Field& field, bool editing) const;
+
+    void showField(const db::Field* field, bool editing) override;
+    QString pendingText() const override;
+    bool isReadOnlyEditor() const override { return isReadOnly(); }
+
+    FieldLink& link() { return m_link; }
+
+private:
+    FieldLink m_link;
+    QColor m_tint;
+};
+
+} // namespace ui

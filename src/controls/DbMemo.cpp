@@ -1,0 +1,65 @@
+#include "DbMemo.h"
+
+#include "db/Field.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <algorithm>
+
+namespace ui {
+
+DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(this, *this, FieldLink::Kind::Lines)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, &m_link, &FieldLink::textChanged);
+}
+
+void DbMemo::bind(db::DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }
+
+void DbMemo::setTint(const QColor& color)
+{
+    m_tint = color;
+    applyTint(this, color);
+}
+
+void DbMemo::showField(const db::Field* field, bool editing)
+{
+    m_maxLength = field && field->size() > 0 ? field->size() : 0;
+    const QString text = field ? (editing ? field->editText() : field->displayText()) : QString();
+    if (text != toPlainText())
+        setPlainText(text);
+}
+
+int DbMemo::room() const
+{
+    if (m_maxLength <= 0)
+        return -1;
+    const int selected = static_cast<int>(textCursor().selectedText().size());
+    return std::max(0, m_maxLength - static_cast<int>(toPlainText().size()) + selected);
+}
+
+void DbMemo::keyPressEvent(QKeyEvent* event)
+{
+    const bool inserts = !isReadOnly() && changesText(event, true) && !event->text().isEmpty()
+                         && event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete;
+    const int left = room();
+    if (inserts && left >= 0 && left < event->text().size()) {
+        event->accept(); // the column is full
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::insertFromMimeData(const QMimeData* source)
+{
+    const int left = room();
+    if (left < 0 || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData cut;
+    cut.setText(source->text().left(left));
+    QPlainTextEdit::insertFromMimeData(&cut);
+}
+
+} // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/Startup.h"
+#include "support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QtTest>
+#include <memory>
+
+namespace testing {
+
+// The real contract window over a fresh database, shown offscreen, with scripted prompts and
+// a fixed "now".
+struct ContractWindow {
+    explicit ContractWindow(const data::NewDatabaseOptions& options = {}, const QString& setupSql = QString())
+        : db(options), scope(prompts)
+    {
+        db.exec("UPDATE Firma_Bilgisi SET Vergi_Orani=20, Para_Birimi='TL'");
+        if (!setupSql.isEmpty())
+            db.exec(setupSql);
+        startup = std::make_unique<Startup>(db.folder() + "/MOTAVEK");
+        w().clock = [this] { return now; };
+        w().show();
+        QApplication::setActiveWindow(&w());
+        waitActive = QTest::qWaitForWindowActive(&w());
+    }
+
+    TFormSozlesme& w() { return startup->mainWindow(); }
+    db::Query& q() { return w().ADOQuerySozlesme; }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    QString focusName() const { return focus() ? focus()->objectName() : QString(); }
+
+    // Types into the focused control, then Tab.
+    void typeTab(const QString& text)
+    {
+        if (!text.isEmpty())
+            typeText(focus(), text);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+    }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    // A complete contract written straight through the data set.
+    void storeContract(const QString& ad, const QString& plate = QStringLiteral("48 AB 100"))
+    {
+        q().append();
+        q().fieldByName("Ad").setAsString(ad);
+        q().fieldByName("Surucu_Ad_Soyad").setAsString(ad + " Sürücü");
+        q().fieldByName("Arac_Plaka").setAsString(plate);
+        q().post();
+    }
+
+    TestDatabase db;
+    ScriptedPrompts prompts;
+    ui::ScopedPrompts scope;
+    std::unique_ptr<Startup> startup;
+    QDateTime now{QDate(2026, 5, 1), QTime(9, 30, 0)};
+    bool waitActive = false;
+};
+
+} // namespace testing

@@ -1,0 +1,422 @@
+// The contract window driven as a clerk drives it: keys, Tab and Enter, button clicks; the
+// database file read afterwards.
+#include "ContractWindow.h"
+
+#include "controls/DbComboBox.h"
+#include "controls/DbEdit.h"
+#include "controls/DbMemo.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using testing::ContractWindow;
+
+class TestContractWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+    void startState()
+    {
+        ContractWindow cw;
+        QVERIFY(cw.waitActive);
+        QVERIFY(cw.prompts.shown.isEmpty());
+        QCOMPARE(cw.w().size(), QSize(1002, 670));
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn1"));
+        QVERIFY(cw.q().isActive() && cw.q().isEmpty());
+        for (QPushButton* b : {cw.w().BitBtn1, cw.w().BitBtn3, cw.w().BitBtn4, cw.w().BitBtn6})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+        for (QPushButton* b : {cw.w().BitBtn2, cw.w().BitBtn5})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QCOMPARE(cw.w().BitBtn1->text(), QStringLiteral("Yeni"));
+        QCOMPARE(cw.w().DBComboBox1->count(), 3);
+        QCOMPARE(cw.w().DBComboBox1->itemText(2), QStringLiteral("Döndü"));
+        QVERIFY(!cw.w().ADOQueryAksesuarlar.isActive()); // no contract shown yet
+
+        // The blank-contract button lies beyond the right edge; reaching it scrolls there.
+        auto* scroll = cw.w().findChild<QScrollArea*>("ScrollBox");
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
+        QVERIFY(cw.w().BitBtn9->mapTo(scroll->widget(), QPoint(0, 0)).x() >= 1248);
+        cw.w().BitBtn8->setFocus();
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn9"));
+        QVERIFY(scroll->horizontalScrollBar()->value() > 0);
+        QVERIFY(cw.w().BitBtn9->visibleRegion().boundingRect().width() > 0);
+    }
+
+    void newThenCancelReturnsToTheContractBefore()
+    {
+        ContractWindow cw;
+        cw.storeContract("Önceki");
+        cw.click(cw.w().BitBtn1);
+        QCOMPARE(cw.q().state(), db::Query::State::Insert);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit1"));
+        QVERIFY(!cw.w().BitBtn1->isEnabled() && cw.w().BitBtn2->isEnabled() && cw.w().BitBtn5->isEnabled());
+        QVERIFY(cw.w().ADOQueryAksesuarlar.isEmpty()); // a new contract has none yet
+        QTest::keyClicks(cw.focus(), "999");
+        cw.click(cw.w().BitBtn5);
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        QCOMPARE(cw.q().fieldByName("Ad").asString(), QStringLiteral("Önceki"));
+        QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Önceki"));
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 6); // its accessories are back
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
+    }
+
+    void editOrTypingOnAnEmptyWindowStartsANewContract()
+    {
+        ContractWindow cw;
+        cw.click(cw.w().BitBtn3);
+        QCOMPARE(cw.q().state(), db::Query::State::Insert);
+        QCOMPARE(cw.q().fieldByName("Gun").asInteger(), 1);
+        cw.click(cw.w().BitBtn5);
+        cw.w().DBEdit13->setFocus();
+        QTest::keyClicks(cw.focus(), "Fiat");
+        QCOMPARE(cw.q().state(), db::Query::State::Insert);
+        QCOMPARE(cw.q().fieldByName("Dondu").asString(), QStringLiteral("Kirada"));
+    }
+
+    void deleteOnlyOnAnExplicitYes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("No") << int(ui::Answer::No) << false;
+        QTest::newRow("closed or Escape") << int(ui::Answer::Closed) << false;
+        QTest::newRow("Yes") << int(ui::Answer::Yes) << true;
+    }
+    void deleteOnlyOnAnExplicitYes()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        ContractWindow cw;
+        cw.storeContract("Silinecek");
+        const qint64 kimlik = cw.q().fieldByName("Kimlik").asInteger();
+        cw.prompts.answers = {ui::Answer(answer)};
+        cw.click(cw.w().BitBtn4);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QVERIFY(cw.prompts.shown[0].question);
+        QCOMPARE(cw.prompts.shown[0].title, cw.w().texts().Delete_Baslik);
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), deleted ? 0 : 1);
+        QCOMPARE(cw.db.scalar(QStringLiteral("SELECT count(*) FROM Kira_Aksesuar WHERE Islem_no=%1").arg(kimlik)).toInt(),
+                 deleted ? 0 : 6);
+        QCOMPARE(cw.q().isEmpty(), deleted);
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.isEmpty(), deleted);
+
+        // With no contract shown, Delete asks nothing.
+        cw.prompts.clear();
+        cw.w().loadContract(0);
+        cw.click(cw.w().BitBtn4);
+        QVERIFY(cw.prompts.shown.isEmpty());
+    }
+
+    void aFailedDeleteKeepsContractAndAccessories()
+    {
+        ContractWindow cw;
+        cw.storeContract("Kalacak");
+        cw.db.exec("CREATE TRIGGER keep BEFORE DELETE ON Sozlesme BEGIN SELECT RAISE(ABORT, 'the file refused'); END");
+        cw.prompts.answers = {ui::Answer::Yes};
+        cw.click(cw.w().BitBtn4);
+        QCOMPARE(cw.prompts.shown.size(), 2);
+        QVERIFY(cw.prompts.shown[1].text.contains("the file refused"));
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 6);
+        QCOMPARE(cw.q().fieldByName("Ad").asString(), QStringLiteral("Kalacak"));
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 6);
+    }
+
+    void storeChecksInOrder()
+    {
+        ContractWindow cw;
+        cw.click(cw.w().BitBtn1);
+        cw.q().fieldByName("TC_Kimlik_No").setAsString("11111111111");
+        struct Step {
+            const char* field;
+            const char* value;
+            QString title;
+            QString text;
+            const char* focus;
+        };
+        const auto& t = cw.w().texts();
+        const Step steps[] = {{"Ad", "Ali", t.Kiralayan_Eksik_Baslik, t.Kiralayan_Eksik, "DBEdit1"},
+                              {"Surucu_Ad_Soyad", "Ali Veli", t.Surucu_Eksik_Baslik, t.Surucu_Eksik, "DBEdit4"},
+                              {"Arac_Plaka", "48 AB 1", t.Araba_Eksik_Baslik, t.Araba_Eksik, "DBEdit12"}};
+        for (const Step& s : steps) {
+            cw.prompts.clear();
+            cw.w().BitBtn2->setFocus();
+            cw.click(cw.w().BitBtn2);
+            QCOMPARE(cw.prompts.shown.size(), 1); // only the first missing one is told
+            QCOMPARE(cw.prompts.shown[0].title, s.title);
+            QCOMPARE(cw.prompts.shown[0].text, s.text);
+            QCOMPARE(cw.prompts.shown[0].icon, ui::Icon::Warning);
+            QCOMPARE(cw.focusName(), QString::fromLatin1(s.focus));
+            QCOMPARE(cw.q().state(), db::Query::State::Insert);
+            QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
+            cw.q().fieldByName(s.field).setAsString(s.value);
+        }
+        cw.prompts.clear();
+        cw.click(cw.w().BitBtn2);
+        QVERIFY(cw.prompts.shown.isEmpty());
+        QCOMPARE(cw.db.scalar("SELECT TC_Kimlik_No FROM Sozlesme").toString(), QStringLiteral("11111111111"));
+        // A text of blanks counts as filled.
+        cw.click(cw.w().BitBtn3);
+        cw.q().fieldByName("Ad").setAsString("  ");
+        cw.click(cw.w().BitBtn2);
+        QVERIFY(cw.prompts.shown.isEmpty());
+    }
+
+    void dayCountFollowsTheDates_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<int>("gun");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("dates say 4") << "2026-05-01" << "2026-05-05" << 2 << 4;
+        QTest::newRow("already right") << "2026-05-01" << "2026-05-03" << 2 << 2;
+        QTest::newRow("return before out") << "2026-05-05" << "2026-05-01" << 1 << -4;
+        QTest::newRow("over the new year") << "2026-12-31" << "2027-01-02" << 1 << 2;
+        QTest::newRow("a time of day on the return date") << "2026-05-01" << "2026-05-03 12:00:00" << 2 << 2;
+        QTest::newRow("a time of day, days differ") << "2026-05-01 10:00:00" << "2026-05-04" << 1 << 3;
+        QTest::newRow("no return date") << "2026-05-01" << "" << 1 << -46143;
+    }
+    void dayCountFollowsTheDates()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, back);
+        QFETCH(int, gun);
+        QFETCH(int, stored);
+        ContractWindow cw;
+        cw.storeContract("Gün");
+        const qint64 k = cw.q().fieldByName("Kimlik").asInteger();
+        cw.db.exec(QStringLiteral("UPDATE Sozlesme SET Cikis_Tarihi='%1', Donus_Tarihi=%2, Gun=%3, Kira_Tutari=300 WHERE Kimlik=%4")
+                       .arg(out, back.isEmpty() ? QStringLiteral("NULL") : "'" + back + "'")
+                       .arg(gun)
+                       .arg(k));
+        cw.w().loadContract(k);
+        cw.click(cw.w().BitBtn3);
+        cw.click(cw.w().BitBtn2);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(cw.db.scalar(QStringLiteral("SELECT Gun FROM Sozlesme WHERE Kimlik=%1").arg(k)).toInt(), stored);
+        QCOMPARE(cw.db.scalar(QStringLiteral("SELECT Kira_Tutari FROM Sozlesme WHERE Kimlik=%1").arg(k)).toDouble(), 300.0);
+    }
+
+    void newContractDefaults_data()
+    {
+        QTest::addColumn<bool>("translations");
+        QTest::addColumn<QString>("latest"); // SQL for an earlier contract, or empty
+        QTest::addColumn<QStringList>("expected"); // Dondu, modes 1-5, descriptions 1-5
+        QTest::newRow("empty history, no translations")
+            << false << ""
+            << QStringList{"Kirada", "Gunluk", "Gunluk", "Gunluk", "Sabit", "Sabit", "Sigorta", "Ozel_Sofor", "Bebek_Koltugu", "Benzin_Bedeli", ""};
+        QTest::newRow("empty history, Turkish")
+            << true << ""
+            << QStringList{"Kirada", "Günlük", "Günlük", "Günlük", "Sabit", "Sabit", "Sigorta", "Özel Şoför", "Bebek Koltuğu", "Benzin Bedeli", ""};
+        QTest::newRow("copied from the latest contract")
+            << true
+            << "INSERT INTO Sozlesme (Ad, Ek1_Gun_Sec, Ek2_Gun_Sec, Ek3_Gun_Sec, Ek4_Gun_Sec, Ek5_Gun_Sec, Ek1_Aciklama, Ek2_Aciklama,"
+               " Ek3_Aciklama, Ek4_Aciklama, Ek5_Aciklama, Ek1, Ek5) VALUES ('x','Sabit','Sabit','Günlük',NULL,'Günlük','Kasko','',"
+               "'GPS','Yakıt','Temizlik', 99, 77)"
+            << QStringList{"Kirada", "Sabit", "Sabit", "Günlük", "", "Günlük", "Kasko", "", "GPS", "Yakıt", "Temizlik"};
+        QTest::newRow("latest without a first mode: defaults")
+            << true
+            << "INSERT INTO Sozlesme (Ad, Ek2_Gun_Sec, Ek1_Aciklama) VALUES ('x','Sabit','Kasko')"
+            << QStringList{"Kirada", "Günlük", "Günlük", "Günlük", "Sabit", "Sabit", "Sigorta", "Özel Şoför", "Bebek Koltuğu", "Benzin Bedeli", ""};
+    }
+    void newContractDefaults()
+    {
+        QFETCH(bool, translations);
+        QFETCH(QString, latest);
+        QFETCH(QStringList, expected);
+        data::NewDatabaseOptions o;
+        o.translations = translations;
+        ContractWindow cw(o, latest);
+        cw.now = QDateTime(QDate(2026, 12, 31), QTime(17, 45, 20));
+        cw.click(cw.w().BitBtn1);
+        auto s = [&](const char* f) { return cw.q().fieldByName(f).asString(); };
+        QCOMPARE((QStringList{s("Dondu"), s("Ek1_Gun_Sec"), s("Ek2_Gun_Sec"), s("Ek3_Gun_Sec"), s("Ek4_Gun_Sec"), s("Ek5_Gun_Sec"),
+                              s("Ek1_Aciklama"), s("Ek2_Aciklama"), s("Ek3_Aciklama"), s("Ek4_Aciklama"), s("Ek5_Aciklama")}),
+                 expected);
+        QCOMPARE(cw.q().fieldByName("Cikis_Tarihi").asDate(), QDate(2026, 12, 31));
+        QCOMPARE(cw.q().fieldByName("Donus_Tarihi").asDate(), QDate(2027, 1, 1));
+        QCOMPARE(cw.q().fieldByName("Cikis_Saati").asTime(), QTime(17, 45, 20));
+        QCOMPARE(cw.q().fieldByName("Gun").asInteger(), 1);
+        QCOMPARE(cw.q().fieldByName("Vergi_Oran").asFloat(), 20.0);
+        QCOMPARE(cw.q().fieldByName("Para_Birimi").asString(), QStringLiteral("TL"));
+        QVERIFY(cw.q().fieldByName("Ek1").isNull()); // amounts are never copied
+        QVERIFY(cw.q().fieldByName("Ad").isNull());
+        QCOMPARE(cw.w().DBComboBox1->currentText(), expected[0]);
+    }
+
+    void accessoriesAStoredContractReceives()
+    {
+        ContractWindow cw;
+        const auto names = [&](qint64 k) {
+            QStringList out;
+            for (const auto& r : cw.db.rows(QStringLiteral("SELECT Aksesuar_Adi, Oncesi, Sonrasi FROM Kira_Aksesuar WHERE Islem_no=%1 ORDER BY Kayit_no").arg(k)))
+                out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
+            return out;
+        };
+        // The first contract gets the six standard rows.
+        cw.storeContract("Birinci");
+        const qint64 first = cw.q().fieldByName("Kimlik").asInteger();
+        QCOMPARE(names(first), (QStringList{"Radyo/Teyp|True|True", "Stepne|True|True", "Kriko|True|True",
+                                            "Trafik Seti|True|True", "Anahtarlık|True|True", "Kar Zinciri|True|True"}));
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 6);
+
+        // The next gets the names of the latest earlier contract that has any.
+        cw.db.exec(QStringLiteral("DELETE FROM Kira_Aksesuar WHERE Islem_no=%1 AND Aksesuar_Adi NOT IN ('Kriko','Kar Zinciri');"
+                                  "UPDATE Kira_Aksesuar SET Sonrasi='False'").arg(first));
+        cw.db.exec("INSERT INTO Sozlesme (Ad) VALUES ('without accessories')");
+        cw.storeContract("Üçüncü");
+        const qint64 third = cw.q().fieldByName("Kimlik").asInteger();
+        QCOMPARE(names(third), (QStringList{"Kriko|True|True", "Kar Zinciri|True|True"}));
+
+        // An edited contract that has rows gets none.
+        cw.click(cw.w().BitBtn3);
+        cw.q().fieldByName("Soyad").setAsString("Değişti");
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(names(third).size(), 2);
+
+        // One whose rows were all removed gets copies again, from the latest earlier one.
+        cw.db.exec(QStringLiteral("DELETE FROM Kira_Aksesuar WHERE Islem_no=%1").arg(third));
+        cw.db.exec(QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (%1, 'Later')").arg(third + 5));
+        cw.click(cw.w().BitBtn3);
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(names(third), (QStringList{"Kriko|True|True", "Kar Zinciri|True|True"}));
+    }
+
+    void aFailedAccessoryCopyLeavesNoHalfState()
+    {
+        ContractWindow cw;
+        cw.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Kira_Aksesuar WHEN NEW.Aksesuar_Adi='Kriko'"
+                   " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        cw.click(cw.w().BitBtn1);
+        cw.q().fieldByName("Ad").setAsString("Ali");
+        cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Ali");
+        cw.q().fieldByName("Arac_Plaka").setAsString("48 A 1");
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QVERIFY(cw.prompts.shown[0].text.contains("disk full"));
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1); // the contract is stored
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 0); // none of its rows
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        QVERIFY(cw.w().ADOQueryAksesuarlar.isEmpty());
+        cw.db.exec("DROP TRIGGER refuse");
+        cw.click(cw.w().BitBtn3);
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 6);
+    }
+
+    void keysMoveBetweenControls()
+    {
+        ContractWindow cw;
+        cw.click(cw.w().BitBtn1);
+        cw.w().DBMemo1->setFocus();
+        testing::typeText(cw.focus(), "Gül Sok.");
+        QTest::keyClick(cw.focus(), Qt::Key_Return);
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn16"));
+        QCOMPARE(cw.q().fieldByName("Kir_Adres").asString(), QStringLiteral("Gül Sok.")); // no line break typed
+        QTest::keyClick(cw.focus(), Qt::Key_Up);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBMemo1"));
+
+        cw.w().DBComboBox1->setFocus();
+        const int before = cw.w().DBComboBox1->currentIndex();
+        QTest::keyClick(cw.focus(), Qt::Key_Down);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit12"));
+        QCOMPARE(cw.w().DBComboBox1->currentIndex(), before);
+
+        // Tinted computed fields are skipped.
+        cw.w().DBEdit24->setFocus();
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn13"));
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit26"));
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit28"));
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn12"));
+    }
+
+    void closingStoresFirstAndStaysOpenWhenRefused()
+    {
+        ContractWindow cw;
+        cw.click(cw.w().BitBtn1);
+        QTest::keyClicks(cw.focus(), "22222222222");
+        cw.click(cw.w().BitBtn11);
+        QVERIFY(cw.w().isVisible());
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QCOMPARE(cw.prompts.shown[0].text, cw.w().texts().Kiralayan_Eksik);
+        QCOMPARE(cw.q().fieldByName("TC_Kimlik_No").asString(), QStringLiteral("22222222222"));
+        QVERIFY(!cw.w().close()); // the close box too
+        cw.q().fieldByName("Ad").setAsString("Ali");
+        cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Ali");
+        cw.q().fieldByName("Arac_Plaka").setAsString("48 A 1");
+        cw.click(cw.w().BitBtn11);
+        QVERIFY(!cw.w().isVisible());
+        QCOMPARE(cw.db.scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Ali"));
+    }
+
+    void aWholeContractTypedWithTheKeyboard()
+    {
+        ContractWindow cw;
+        QTest::keyClick(cw.focus(), Qt::Key_Space); // New, from the keyboard
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit1"));
+        cw.typeTab("12345678901");            // DBEdit1
+        cw.typeTab("Şükrü");                  // DBEdit2
+        cw.typeTab("Öztürk");                 // DBEdit3
+        cw.typeTab("0532 111 22 33");         // DBEdit7
+        cw.typeTab("Çiçek Mah. No:5");        // DBMemo1
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn16"));
+        cw.typeTab("");
+        cw.typeTab("12345678901");            // DBEdit6
+        cw.typeTab("Şükrü Öztürk");           // DBEdit4
+        cw.typeTab("İzmir");                  // DBEdit5
+        cw.typeTab("23041980");               // dxDBDateEdit1
+        cw.typeTab("A-778899");               // DBEdit8
+        cw.typeTab("Muğla");                  // DBEdit9
+        cw.typeTab("01062001");               // dxDBDateEdit2
+        cw.typeTab("01062031");               // dxDBDateEdit5
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn15"));
+        cw.typeTab("");
+        cw.typeTab("Ayşe Yıldız");            // DBEdit11
+        cw.typeTab("0533 444 55 66");         // DBEdit14
+        cw.typeTab("Fethiye");                // DBMemo2
+        QCOMPARE(cw.focusName(), QStringLiteral("dxDBDateEdit3"));
+        cw.typeTab("");                       // out date: today's default
+        cw.typeTab("");                       // out time
+        cw.typeTab("Dalaman Havalimanı");     // DBEdit10
+        cw.typeTab("48250");                  // DBEdit18
+        cw.typeTab("1/2");                    // DBEdit21
+        QCOMPARE(cw.focusName(), QStringLiteral("dxDBDateEdit4"));
+        QTest::keyClick(cw.focus(), Qt::Key_Home);
+        cw.typeTab("04052026");               // return date
+        cw.typeTab("1800");                   // return time
+        cw.typeTab("Fethiye Ofis");           // DBEdit20
+        cw.typeTab("");                       // DBEdit19
+        cw.typeTab("");                       // DBEdit22
+        QCOMPARE(cw.focusName(), QStringLiteral("DBComboBox1"));
+        cw.typeTab("");
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit12"));
+        testing::typeText(cw.focus(), "48 ABC 123");
+        cw.click(cw.w().BitBtn2);
+
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        const auto row = cw.db.rows("SELECT TC_Kimlik_No, Ad, Soyad, Kir_Tel, Kir_Adres, Surucu_TC_Kimlik, Surucu_Ad_Soyad,"
+                                    " Dogum_Yeri, Dogum_Tar, Ehliyet_No, Ehliyet_Ver_Yer, Ehliyet_Tar, Ehliyet_Exp_Date,"
+                                    " Kefil_Ad_Soyad, Kefil_Tel, Kefil_Adres, Cikis_Tarihi, Cikis_Saati, Cikis_Ist, Cikis_Km,"
+                                    " Cikis_Ben, Donus_Tarihi, Donus_Saati, Donus_Ist, Dondu, Arac_Plaka, Gun FROM Sozlesme").first();
+        QStringList got;
+        for (const QVariant& v : row)
+            got << v.toString();
+        QCOMPARE(got, (QStringList{"12345678901", "Şükrü", "Öztürk", "0532 111 22 33", "Çiçek Mah. No:5", "12345678901",
+                                   "Şükrü Öztürk", "İzmir", "1980-04-23", "A-778899", "Muğla", "2001-06-01", "2031-06-01",
+                                   "Ayşe Yıldız", "0533 444 55 66", "Fethiye", "2026-05-01", "09:30:00", "Dalaman Havalimanı",
+                                   "48250", "1/2", "2026-05-04", "18:00:00", "Fethiye Ofis", "Kirada", "48 ABC 123", "3"}));
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 6);
+    }
+};
+
+QTEST_MAIN(TestContractWindow)
+#include "tst_contractwindow.moc"

@@ -1,0 +1,92 @@
+// Pictures of the windows for a person to look at: written only when MOTAVEK_SCREENSHOTS names
+// a folder (skipped otherwise).
+#include "support/TestSupport.h"
+
+#include "app/Startup.h"
+
+#include <QDir>
+#include <QtTest>
+
+class TestScreens : public QObject {
+    Q_OBJECT
+
+    QString m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = qEnvironmentVariable("MOTAVEK_SCREENSHOTS");
+        if (m_dir.isEmpty())
+            QSKIP("set MOTAVEK_SCREENSHOTS to a folder to write the pictures");
+        QDir().mkpath(m_dir);
+    }
+
+    void contractWindow_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("tr-new") << false << false;
+        QTest::newRow("tr-stored") << false << true;
+        QTest::newRow("en-new") << true << false;
+        QTest::newRow("en-stored") << true << true;
+    }
+    void contractWindow()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, stored);
+        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey));
+        testing::ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        data::NewDatabaseOptions o;
+        o.english = english;
+        testing::TestDatabase db(o);
+        db.exec("UPDATE Firma_Bilgisi SET Vergi_Orani=20, Para_Birimi='TL'");
+        Startup s(db.folder() + "/MOTAVEK");
+        TFormSozlesme& w = s.mainWindow();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        db::Query& q = w.ADOQuerySozlesme;
+        q.append();
+        if (stored) {
+            auto set = [&](const char* f, const QString& v) { q.fieldByName(f).setAsString(v); };
+            set("TC_Kimlik_No", "12345678901");
+            set("Ad", "Şükrü");
+            set("Soyad", "Öztürk");
+            set("Kir_Tel", "0532 123 45 67");
+            set("Kir_Adres", "Çiçek Mah. Gül Sok. No:5\nFethiye / Muğla");
+            set("Surucu_TC_Kimlik", "12345678901");
+            set("Surucu_Ad_Soyad", "Şükrü Öztürk");
+            set("Dogum_Yeri", "İzmir");
+            q.fieldByName("Dogum_Tar").setAsDate(QDate(1980, 4, 23));
+            set("Ehliyet_No", "A123456");
+            set("Ehliyet_Ver_Yer", "Muğla");
+            q.fieldByName("Ehliyet_Tar").setAsDate(QDate(2001, 6, 1));
+            q.fieldByName("Ehliyet_Exp_Date").setAsDate(QDate(2031, 6, 1));
+            set("Kefil_Ad_Soyad", "Ayşe Yıldız");
+            set("Kefil_Tel", "0533 987 65 43");
+            set("Cikis_Ist", "Dalaman Havalimanı");
+            set("Donus_Ist", "Fethiye Ofis");
+            set("Cikis_Km", "48250");
+            set("Cikis_Ben", "1/2");
+            set("Arac_Plaka", "48 ABC 123");
+            set("Marka", "Renault");
+            set("Tip", "Clio");
+            set("Model", "2023");
+            set("Renk", "Beyaz");
+            set("Gunluk", "1250");
+            set("Kira_Tutari", "1250");
+            set("Ek_Tutar", "350");
+            set("Toplam", "1600");
+            set("Vergi", "320");
+            set("Genel_Toplam", "1920");
+            q.post();
+        }
+        QTest::qWait(50);
+        const QString name = QStringLiteral("%1/contract-%2.png").arg(m_dir, QTest::currentDataTag());
+        QVERIFY(w.grab().save(name));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
