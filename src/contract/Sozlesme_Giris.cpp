@@ -29,9 +29,9 @@
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kLeftWidth = 410;
-constexpr int kMiddleWidth = 400;
-constexpr int kCommandWidth = 160;
+constexpr int kLeftWidth = 402;
+constexpr int kMiddleWidth = 396;
+constexpr int kCommandWidth = 178;
 constexpr int kBlankButtonLeft = 1248; // beyond the right edge: reached by scrolling
 
 QLabel* captionLabel(const QString& key, QWidget* parent, bool underline = false, bool bold = false,
