@@ -126,7 +126,8 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
       ADOQueryAksesuarlar(dataModule.ADOConnection1, QStringLiteral("ADOQueryAksesuarlar")),
       DSAksesuarlar(&ADOQueryAksesuarlar, QStringLiteral("DSAksesuarlar")),
       ADOQuerySon_Aksesuar(dataModule.ADOConnection1, QStringLiteral("ADOQuerySon_Aksesuar")),
-      m_translator(dataModule.ADOQueryLanguage)
+      m_translator(dataModule.ADOQueryLanguage),
+      m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; })
 {
     setObjectName(QStringLiteral("FormSozlesme"));
     setWindowTitle(QStringLiteral("MOTAVEK"));
@@ -147,6 +148,8 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     ADOQuerySozlesme.afterPost = [this](db::Query& q) { ADOQuerySozlesmeAfterPost(q); };
     ADOQuerySozlesme.afterScroll = [this](db::Query& q) { ADOQuerySozlesmeAfterScroll(q); };
     ADOQuerySozlesme.beforeDelete = [this](db::Query& q) { ADOQuerySozlesmeBeforeDelete(q); };
+
+    m_pricing.install();
 
     ADOQueryGecmis.setSql(QStringLiteral("Select Top 1 * From Sozlesme"));
     ADOQueryAksesuarlar.setSql(QStringLiteral("Select * From Kira_Aksesuar Where Islem_No=:Kayit_No"));
@@ -454,6 +457,17 @@ void TFormSozlesme::buildWindow()
     click(BitBtn5, &TFormSozlesme::BitBtn5Click);
     click(BitBtn11, &TFormSozlesme::BitBtn11Click);
     click(BitBtn14, &TFormSozlesme::BitBtn14Click);
+
+    // Leaving a date, the day count or an amount brings days and money in line.
+    auto onExit = [this](ui::DbEdit* box, void (contract::Pricing::*rule)()) {
+        connect(box, &ui::DbEdit::exited, this, [this, rule] { ui::guarded(this, [&] { (m_pricing.*rule)(); }); });
+    };
+    onExit(dxDBDateEdit3, &contract::Pricing::outDateLeft);
+    onExit(DBEdit23, &contract::Pricing::dayCountLeft);
+    onExit(dxDBDateEdit4, &contract::Pricing::returnDateLeft);
+    onExit(DBEdit29, &contract::Pricing::dailyRateLeft);
+    onExit(DBEdit24, &contract::Pricing::rentLeft);
+    onExit(DBEdit26, &contract::Pricing::totalLeft);
 }
 
 void TFormSozlesme::FormCreate()

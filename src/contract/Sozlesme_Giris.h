@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contract/Pricing.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "i18n/Translator.h"
@@ -42,6 +43,10 @@ public:
     void loadContract(qint64 kimlik);
     // Stores a pending edit; false when the store was refused or failed (already shown).
     bool postPending();
+
+    // Pricing steps of the current contract.
+    void Ek_Tutar_Hesapla() { m_pricing.Ek_Tutar_Hesapla(); }
+    void Toplam_Hesapla() { m_pricing.Toplam_Hesapla(); }
 
     // Now, for new contracts' dates and times; tests set a fixed moment.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
@@ -149,6 +154,7 @@ private:
     void refuse(const QString& titleText, const QString& text, QWidget* focus);
 
     i18n::Translator m_translator;
+    contract::Pricing m_pricing;
     QScrollArea* m_scroll = nullptr;
     bool m_startFocusDone = false;
 };

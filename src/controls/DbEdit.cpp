@@ -13,6 +13,7 @@ constexpr int kNoLimit = 32767; // QLineEdit's own default
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), m_link(this, *this, FieldLink::Kind::Line)
 {
     connect(this, &QLineEdit::textChanged, &m_link, &FieldLink::textChanged);
+    connect(&m_link, &FieldLink::left, this, &DbEdit::exited);
 }
 
 void DbEdit::bind(db::DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }

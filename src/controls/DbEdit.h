@@ -26,6 +26,10 @@ public:
     void setTint(const QColor& color);
     QColor tint() const { return m_tint; }
 
+signals:
+    // The focus left the box after its text was written (the rules that follow a field run here).
+    void exited();
+
 protected:
     // The text shown for `field` (editing: while focused).
     virtual QString textOf(const db::Field& field, bool editing) const;

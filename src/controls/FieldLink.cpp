@@ -206,9 +206,11 @@ bool FieldLink::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         // A context menu or the calendar opening is not leaving the control.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            commit();
+            const bool written = commit();
             if (!m_modified)
                 show();
+            if (written)
+                emit left();
         }
         break;
     case QEvent::ShortcutOverride: {

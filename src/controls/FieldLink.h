@@ -72,6 +72,10 @@ public:
     // db::DataLink: writes pending text before a store; a refusal propagates (the store stops).
     void updateRecord() override;
 
+signals:
+    // The focus left the control and what was typed is written (or nothing was typed).
+    void left();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
