@@ -1,5 +1,6 @@
 #include "Sozlesme_Giris.h"
 
+#include "Sozlesme_Ek_Bedel.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
 #include "controls/DbEdit.h"
@@ -457,6 +458,7 @@ void TFormSozlesme::buildWindow()
     click(BitBtn5, &TFormSozlesme::BitBtn5Click);
     click(BitBtn11, &TFormSozlesme::BitBtn11Click);
     click(BitBtn14, &TFormSozlesme::BitBtn14Click);
+    click(BitBtn13, &TFormSozlesme::BitBtn13Click);
 
     // Leaving a date, the day count or an amount brings days and money in line.
     auto onExit = [this](ui::DbEdit* box, void (contract::Pricing::*rule)()) {
@@ -539,6 +541,13 @@ void TFormSozlesme::BitBtn4Click()
 void TFormSozlesme::BitBtn5Click() { ADOQuerySozlesme.cancel(); }
 
 void TFormSozlesme::BitBtn11Click() { close(); }
+
+void TFormSozlesme::BitBtn13Click()
+{
+    // The extras are edited on the contract itself; nothing is stored here.
+    TFormEk_Bedeller form(*this);
+    form.exec();
+}
 
 void TFormSozlesme::BitBtn14Click()
 {

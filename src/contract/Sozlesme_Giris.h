@@ -140,6 +140,7 @@ private:
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn11Click();
+    void BitBtn13Click();
     void BitBtn14Click();
 
     // Record rules of a contract and its accessories.

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/Startup.h"
+#include "contract/Sozlesme_Ek_Bedel.h"
 
 #include <QDir>
 #include <QtTest>
@@ -79,11 +80,19 @@ private slots:
             set("Toplam", "1600");
             set("Vergi", "320");
             set("Genel_Toplam", "1920");
+            set("Ek1", "150");
+            set("Ek4", "200");
             q.post();
         }
         QTest::qWait(50);
         const QString name = QStringLiteral("%1/contract-%2.png").arg(m_dir, QTest::currentDataTag());
         QVERIFY(w.grab().save(name));
+        if (stored) {
+            TFormEk_Bedeller extras(w);
+            extras.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&extras));
+            QVERIFY(extras.grab().save(QStringLiteral("%1/extras-%2.png").arg(m_dir, QTest::currentDataTag())));
+        }
         QVERIFY(prompts.shown.isEmpty());
     }
 };
