@@ -1,5 +1,8 @@
 #include "Sozlesme_Giris.h"
 
+#include "Aciklama.h"
+#include "Ev_Adresi.h"
+#include "Sofor2.h"
 #include "Sozlesme_Ek_Bedel.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
@@ -128,7 +131,8 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
       DSAksesuarlar(&ADOQueryAksesuarlar, QStringLiteral("DSAksesuarlar")),
       ADOQuerySon_Aksesuar(dataModule.ADOConnection1, QStringLiteral("ADOQuerySon_Aksesuar")),
       m_translator(dataModule.ADOQueryLanguage),
-      m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; })
+      m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; }),
+      fillIn(ADOQuerySozlesme, ADOQueryGecmis, [this](const QString& c, const QString& v) { Gecmis_Ac(c, v); })
 {
     setObjectName(QStringLiteral("FormSozlesme"));
     setWindowTitle(QStringLiteral("MOTAVEK"));
@@ -151,6 +155,7 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     ADOQuerySozlesme.beforeDelete = [this](db::Query& q) { ADOQuerySozlesmeBeforeDelete(q); };
 
     m_pricing.install();
+    fillIn.install();
 
     ADOQueryGecmis.setSql(QStringLiteral("Select Top 1 * From Sozlesme"));
     ADOQueryAksesuarlar.setSql(QStringLiteral("Select * From Kira_Aksesuar Where Islem_No=:Kayit_No"));
@@ -459,6 +464,9 @@ void TFormSozlesme::buildWindow()
     click(BitBtn11, &TFormSozlesme::BitBtn11Click);
     click(BitBtn14, &TFormSozlesme::BitBtn14Click);
     click(BitBtn13, &TFormSozlesme::BitBtn13Click);
+    click(BitBtn12, &TFormSozlesme::BitBtn12Click);
+    click(BitBtn15, &TFormSozlesme::BitBtn15Click);
+    click(BitBtn16, &TFormSozlesme::BitBtn16Click);
 
     // Leaving a date, the day count or an amount brings days and money in line.
     auto onExit = [this](ui::DbEdit* box, void (contract::Pricing::*rule)()) {
@@ -546,6 +554,24 @@ void TFormSozlesme::BitBtn13Click()
 {
     // The extras are edited on the contract itself; nothing is stored here.
     TFormEk_Bedeller form(*this);
+    form.exec();
+}
+
+void TFormSozlesme::BitBtn12Click()
+{
+    TFormMemo form(*this);
+    form.exec();
+}
+
+void TFormSozlesme::BitBtn15Click()
+{
+    TFormSofor2 form(*this);
+    form.exec();
+}
+
+void TFormSozlesme::BitBtn16Click()
+{
+    TFormEv_Adresi form(*this);
     form.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contract/FillIn.h"
 #include "contract/Pricing.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
@@ -140,7 +141,10 @@ private:
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn11Click();
+    void BitBtn12Click();
     void BitBtn13Click();
+    void BitBtn15Click();
+    void BitBtn16Click();
     void BitBtn14Click();
 
     // Record rules of a contract and its accessories.
@@ -156,6 +160,11 @@ private:
 
     i18n::Translator m_translator;
     contract::Pricing m_pricing;
+public:
+    // Person and vehicle fill-in from history, with its mode Doldurma_Modu.
+    contract::FillIn fillIn;
+
+private:
     QScrollArea* m_scroll = nullptr;
     bool m_startFocusDone = false;
 };

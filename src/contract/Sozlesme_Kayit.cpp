@@ -3,38 +3,18 @@
 // deletion with the accessories, and the history lookup.
 #include "Sozlesme_Giris.h"
 
+#include "History.h"
+
 #include "controls/DbEdit.h"
 #include "controls/Prompt.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "db/DbError.h"
-#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 
 void TFormSozlesme::Gecmis_Ac(const QString& column, const QString& value)
 {
-    ADOQueryGecmis.close();
-    ADOQueryGecmis.clearSql();
-    ADOQueryGecmis.clearParams();
-    ADOQueryGecmis.addLine(QStringLiteral("Select Top 1 * From Sozlesme"));
-    if (value != QLatin1String("SON")) {
-        // The column is one of ours, never typed text; the value is always bound.
-        if (!data::sozlesmeColumns().contains(column, Qt::CaseInsensitive))
-            throw db::DbError(QStringLiteral("Gecmis_Ac: unknown column %1").arg(column));
-        if (value.isEmpty()) {
-            ADOQueryGecmis.addLine(QStringLiteral("Where (%1=:Deger or %1 is null)").arg(column));
-            ADOQueryGecmis.setParam(QStringLiteral("Deger"), value);
-        } else if (db::SqlDialect::needsUnicodeFolding(value)) {
-            // Turkish letters in other case ("ŞAHİN" for "Şahin"): our like folds them.
-            ADOQueryGecmis.addLine(QStringLiteral("Where %1 like :Deger ESCAPE '\\'").arg(column));
-            ADOQueryGecmis.setParam(QStringLiteral("Deger"), db::SqlDialect::literalPattern(value));
-        } else {
-            ADOQueryGecmis.addLine(QStringLiteral("Where %1=:Deger").arg(column));
-            ADOQueryGecmis.setParam(QStringLiteral("Deger"), value);
-        }
-    }
-    ADOQueryGecmis.addLine(QStringLiteral("Order by Kimlik Desc"));
-    ADOQueryGecmis.open();
+    contract::openHistory(ADOQueryGecmis, column, value);
 }
 
 void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query& q)

@@ -3,6 +3,9 @@
 #include "support/TestSupport.h"
 
 #include "app/Startup.h"
+#include "contract/Aciklama.h"
+#include "contract/Ev_Adresi.h"
+#include "contract/Sofor2.h"
 #include "contract/Sozlesme_Ek_Bedel.h"
 
 #include <QDir>
@@ -80,6 +83,11 @@ private slots:
             set("Toplam", "1600");
             set("Vergi", "320");
             set("Genel_Toplam", "1920");
+            set("Sofor2_TC_Kimlik", "98765432109");
+            set("Sofor2_Ad_Soyad", "Mehmet Çelik");
+            set("Is_Adres", "Cumhuriyet Cd. 44\nBodrum");
+            set("Pasaport_No", "U1234567");
+            set("Aciklama", "Ön tamponda çizik var.\nBebek koltuğu teslim edildi.");
             set("Ek1", "150");
             set("Ek4", "200");
             q.post();
@@ -92,6 +100,15 @@ private slots:
             extras.show();
             QVERIFY(QTest::qWaitForWindowExposed(&extras));
             QVERIFY(extras.grab().save(QStringLiteral("%1/extras-%2.png").arg(m_dir, QTest::currentDataTag())));
+            TFormSofor2 driver(w);
+            TFormEv_Adresi address(w);
+            TFormMemo notes(w);
+            const std::pair<QDialog*, const char*> sides[] = {{&driver, "driver2"}, {&address, "address"}, {&notes, "notes"}};
+            for (const auto& [dialog, name] : sides) {
+                dialog->show();
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                QVERIFY(dialog->grab().save(QStringLiteral("%1/%2-%3.png").arg(m_dir, QLatin1String(name), QTest::currentDataTag())));
+            }
         }
         QVERIFY(prompts.shown.isEmpty());
     }

@@ -1,0 +1,36 @@
+#include "History.h"
+
+#include "data/Schema.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/SqlDialect.h"
+
+namespace contract {
+
+void openHistory(db::Query& history, const QString& column, const QString& value)
+{
+    history.close();
+    history.clearSql();
+    history.clearParams();
+    history.addLine(QStringLiteral("Select Top 1 * From Sozlesme"));
+    if (value != QLatin1String("SON")) {
+        // The column is one of ours, never typed text; the value is always bound.
+        if (!data::sozlesmeColumns().contains(column, Qt::CaseInsensitive))
+            throw db::DbError(QStringLiteral("Gecmis_Ac: unknown column %1").arg(column));
+        if (value.isEmpty()) {
+            history.addLine(QStringLiteral("Where (%1=:Deger or %1 is null)").arg(column));
+            history.setParam(QStringLiteral("Deger"), value);
+        } else if (db::SqlDialect::needsUnicodeFolding(value)) {
+            // Turkish letters in another case ("ŞAHİN" for "Şahin"): our like folds them.
+            history.addLine(QStringLiteral("Where %1 like :Deger ESCAPE '\\'").arg(column));
+            history.setParam(QStringLiteral("Deger"), db::SqlDialect::literalPattern(value));
+        } else {
+            history.addLine(QStringLiteral("Where %1=:Deger").arg(column));
+            history.setParam(QStringLiteral("Deger"), value);
+        }
+    }
+    history.addLine(QStringLiteral("Order by Kimlik Desc"));
+    history.open();
+}
+
+} // namespace contract
