@@ -83,15 +83,16 @@ CREATE INDEX Sozlesme_TC_Inx ON Sozlesme (TC_Kimlik_No);
 CREATE INDEX Sozlesme_Surucu_TC_Inx ON Sozlesme (Surucu_TC_Kimlik);
 CREATE INDEX Sozlesme_Sofor2_TC_Inx ON Sozlesme (Sofor2_TC_Kimlik);
 CREATE INDEX Sozlesme_Plaka_Inx ON Sozlesme (Arac_Plaka);
--- Renter, driver and vehicle lists: distinct combinations read from the index alone.
+-- Renter, driver and vehicle lists: distinct combinations read from the index alone, the
+-- searched column first and the others in the order the lists group them.
 CREATE INDEX Sozlesme_Kiralayan_Inx ON Sozlesme (TC_Kimlik_No, Ad, Soyad);
-CREATE INDEX Sozlesme_Kiralayan_Ad_Inx ON Sozlesme (Ad, Soyad, TC_Kimlik_No);
-CREATE INDEX Sozlesme_Kiralayan_Soyad_Inx ON Sozlesme (Soyad, Ad, TC_Kimlik_No);
+CREATE INDEX Sozlesme_Kiralayan_Ad_Inx ON Sozlesme (Ad, TC_Kimlik_No, Soyad);
+CREATE INDEX Sozlesme_Kiralayan_Soyad_Inx ON Sozlesme (Soyad, TC_Kimlik_No, Ad);
 CREATE INDEX Sozlesme_Surucu_Inx ON Sozlesme (Surucu_TC_Kimlik, Surucu_Ad_Soyad);
 CREATE INDEX Sozlesme_Surucu_Ad_Inx ON Sozlesme (Surucu_Ad_Soyad, Surucu_TC_Kimlik);
 CREATE INDEX Sozlesme_Arac_Inx ON Sozlesme (Arac_Plaka, Marka, Tip);
-CREATE INDEX Sozlesme_Marka_Inx ON Sozlesme (Marka, Tip, Arac_Plaka);
-CREATE INDEX Sozlesme_Tip_Inx ON Sozlesme (Tip, Marka, Arac_Plaka);
+CREATE INDEX Sozlesme_Marka_Inx ON Sozlesme (Marka, Arac_Plaka, Tip);
+CREATE INDEX Sozlesme_Tip_Inx ON Sozlesme (Tip, Arac_Plaka, Marka);
 -- Contract search by out or return date.
 CREATE INDEX Sozlesme_Cikis_Inx ON Sozlesme (Cikis_Tarihi);
 CREATE INDEX Sozlesme_Donus_Inx ON Sozlesme (Donus_Tarihi);

@@ -1,9 +1,15 @@
 #include "Sozlesme_Giris.h"
 
 #include "Aciklama.h"
+#include "Aksesuarlar.h"
 #include "Ev_Adresi.h"
 #include "Sofor2.h"
 #include "Sozlesme_Ek_Bedel.h"
+#include "search/Arac_Ara.h"
+#include "search/Kefil_Ara.h"
+#include "search/Kiralayan_Ara.h"
+#include "search/Sozlesme_Ara.h"
+#include "controls/DateEdit.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
 #include "controls/DbEdit.h"
@@ -17,7 +23,10 @@
 #include "data/Schema.h"
 #include "db/Transaction.h"
 
+#include "db/Format.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -465,6 +474,13 @@ void TFormSozlesme::buildWindow()
     click(BitBtn14, &TFormSozlesme::BitBtn14Click);
     click(BitBtn13, &TFormSozlesme::BitBtn13Click);
     click(BitBtn12, &TFormSozlesme::BitBtn12Click);
+    click(BitBtn6, &TFormSozlesme::BitBtn6Click);
+    click(SpeedButton1, &TFormSozlesme::SpeedButton1Click);
+    click(SpeedButton2, &TFormSozlesme::SpeedButton2Click);
+    click(SpeedButton4, &TFormSozlesme::SpeedButton4Click);
+    // The search buttons take no focus: F4 in their box opens them.
+    for (QWidget* box : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit6), static_cast<QWidget*>(DBEdit12)})
+        box->installEventFilter(this);
     click(BitBtn15, &TFormSozlesme::BitBtn15Click);
     click(BitBtn16, &TFormSozlesme::BitBtn16Click);
 
@@ -483,6 +499,9 @@ void TFormSozlesme::buildWindow()
 void TFormSozlesme::FormCreate()
 {
     Form_Cevir(this);
+    const QString searchTip = Ceviri_Bul(QStringLiteral("Ara_F4"));
+    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton4, DBEdit1, DBEdit6, DBEdit12})
+        w->setToolTip(searchTip);
     ADOQuerySozlesme.close();
     ADOQuerySozlesme.open();
     DataModule1.ADOQueryFirma_.open();
@@ -577,9 +596,11 @@ void TFormSozlesme::BitBtn16Click()
 
 void TFormSozlesme::BitBtn14Click()
 {
+    // The contract is stored first, so that every accessory row can refer to its number.
     if (!postPending())
         return;
-    // The accessories window comes with its own change.
+    TFormAksesuarlar form(*this);
+    form.exec();
 }
 
 void TFormSozlesme::closeEvent(QCloseEvent* event)
@@ -598,4 +619,103 @@ void TFormSozlesme::loadContract(qint64 kimlik)
     ADOQuerySozlesme.addLine(QStringLiteral("Select * From Sozlesme Where Kimlik=:Kimlik"));
     ADOQuerySozlesme.setParam(QStringLiteral("Kimlik"), kimlik);
     ADOQuerySozlesme.open();
+}
+
+bool TFormSozlesme::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
+        QToolButton* button = watched == DBEdit1 ? SpeedButton2 : watched == DBEdit6 ? SpeedButton4 : SpeedButton1;
+        button->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormSozlesme::BitBtn6Click()
+{
+    TFormSozlesme_Ara form(*this);
+    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+        return;
+    loadContract(form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger());
+}
+
+void TFormSozlesme::putKey(const QString& column, const QString& value)
+{
+    if (!ADOQuerySozlesme.isEditing())
+        ADOQuerySozlesme.edit(); // on an empty window this starts a new contract
+    ADOQuerySozlesme.fieldByName(column).setAsString(value);
+}
+
+void TFormSozlesme::SpeedButton2Click()
+{
+    TFormKiralayan form(*this);
+    // OK on an empty list chooses nothing: the contract stays as it was.
+    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+        return;
+    putKey(QStringLiteral("TC_Kimlik_No"), form.ADOQueryKiralayan.fieldByName(QStringLiteral("TC_Kimlik_No")).asString());
+    fillIn.Doldurma_Modu = QStringLiteral("HAYIR");
+}
+
+void TFormSozlesme::SpeedButton4Click()
+{
+    TFormKefil_Ara form(*this);
+    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+        return;
+    putKey(QStringLiteral("Surucu_TC_Kimlik"), form.ADOQueryKefil.fieldByName(QStringLiteral("Surucu_TC_Kimlik")).asString());
+    fillIn.Doldurma_Modu = QStringLiteral("HAYIR");
+}
+
+void TFormSozlesme::SpeedButton1Click()
+{
+    TFormArac_Ara form(*this);
+    const bool shown = ADOQuerySozlesme.isActive() && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
+    const QDate out = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate() : clock().date();
+    const QDate back = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).asDate() : out.addDays(1);
+    form.DateTimePicker1->setDate(db::isZeroDate(out) ? clock().date() : out);
+    if (!db::isZeroDate(out) && !db::isZeroDate(back))
+        form.setContractPeriod(out, back);
+    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+        return;
+    const QString plate = form.ADOQueryArac.fieldByName(QStringLiteral("Arac_Plaka")).asString();
+    if (!vehicleFree(plate))
+        return;
+    putKey(QStringLiteral("Arac_Plaka"), plate);
+}
+
+bool TFormSozlesme::vehicleFree(const QString& plate)
+{
+    const bool shown = ADOQuerySozlesme.isActive() && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
+    QDate out = clock().date();
+    QDate back = out.addDays(1); // a new contract's own default period
+    qint64 own = 0;
+    if (shown) {
+        out = ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate();
+        back = ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).asDate();
+        own = ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger();
+    }
+    if (db::isZeroDate(out) || db::isZeroDate(back))
+        return true;
+    if (back < out)
+        std::swap(out, back);
+    db::Query clash(DataModule1.ADOConnection1, QStringLiteral("ADOQueryCakisma"));
+    clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Donus_Tarihi, Surucu_Ad_Soyad From Sozlesme"));
+    clash.addLine(QStringLiteral("Where Arac_Plaka=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)"));
+    clash.addLine(QStringLiteral("and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
+    clash.addLine(QStringLiteral("Order by Cikis_Tarihi"));
+    clash.setParam(QStringLiteral("Plaka"), plate);
+    clash.setParam(QStringLiteral("Kimlik"), own);
+    clash.setParam(QStringLiteral("Kirada"), texts().Kirada);
+    clash.setParam(QStringLiteral("Rezervasyon"), texts().Rezervasyon);
+    clash.setParam(QStringLiteral("Ilk"), out);
+    clash.setParam(QStringLiteral("Sonraki"), back.addDays(1));
+    clash.open();
+    if (clash.isEmpty())
+        return true;
+    const QLocale locale;
+    const QString text = Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
+                             .arg(clash.fieldByName(QStringLiteral("Kimlik")).asInteger())
+                             .arg(fmt::date(clash.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate()),
+                                  fmt::date(clash.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()),
+                                  clash.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString());
+    return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
 }

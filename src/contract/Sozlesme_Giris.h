@@ -141,6 +141,16 @@ private:
     void BitBtn4Click();
     void BitBtn5Click();
     void BitBtn11Click();
+    void BitBtn6Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+    // Puts a chosen key on the contract (starting one when none is shown); its fill-in follows.
+    void putKey(const QString& column, const QString& value);
+    // True when the vehicle may be chosen: no other stored contract has it on rent or reserved
+    // in days that overlap this contract's, or the clerk said to take it anyway.
+    bool vehicleFree(const QString& plate);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void BitBtn12Click();
     void BitBtn13Click();
     void BitBtn15Click();

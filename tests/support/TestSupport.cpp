@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QWidget>
@@ -107,6 +108,16 @@ void typeText(QWidget* widget, const QString& text)
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
+    }
+}
+
+void typeToFocus(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return;
+        typeText(w, QString(c));
     }
 }
 

@@ -59,6 +59,9 @@ public:
 // Types text into a widget as key presses, Turkish letters included (QTest::keyClicks knows
 // only ASCII).
 void typeText(QWidget* widget, const QString& text);
+// The same, each key to whatever has the focus at that moment (a grid opens its cell editor on
+// the first key, and the rest go there).
+void typeToFocus(const QString& text);
 
 // Folder of the shared fixtures, or empty when ../shared is absent (tests then skip).
 QString fixturesDir();

@@ -1,0 +1,220 @@
+#include "Planner.h"
+
+#include <QHelpEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QToolTip>
+
+namespace ui {
+
+namespace {
+constexpr int kHeaderHeight = 34;
+constexpr int kResourceWidth = 110;
+constexpr int kLaneHeight = 36;
+constexpr int kLaneGap = 3;
+} // namespace
+
+Planner::Planner(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void Planner::setPeriod(const QDate& start, int days)
+{
+    m_start = start;
+    m_days = std::max(1, days);
+    update();
+}
+
+void Planner::setResourceName(const QString& name)
+{
+    m_resource = name;
+    update();
+}
+
+void Planner::setItems(const QList<PlannerItem>& items)
+{
+    m_items = items;
+    updateGeometry();
+    update();
+}
+
+void Planner::setMarkedPeriod(const QDate& from, const QDate& to)
+{
+    m_markFrom = from;
+    m_markTo = to;
+    update();
+}
+
+void Planner::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    update();
+}
+
+QList<PlannerItem> Planner::visibleItems() const
+{
+    QList<PlannerItem> out;
+    if (!m_start.isValid())
+        return out;
+    const QDate last = periodEnd();
+    for (const PlannerItem& i : m_items) {
+        if (!i.start.isValid() || !i.end.isValid())
+            continue;
+        const QDate from = std::min(i.start, i.end);
+        const QDate to = std::max(i.start, i.end);
+        if (to >= m_start && from <= last)
+            out << i;
+    }
+    return out;
+}
+
+QRectF Planner::dayColumn(int day) const
+{
+    const double w = double(width() - kResourceWidth) / m_days;
+    return QRectF(kResourceWidth + day * w, 0, w, height());
+}
+
+QList<Planner::Bar> Planner::layoutBars() const
+{
+    QList<Bar> bars;
+    QList<QDate> laneEnds; // last day taken in each lane
+    QList<PlannerItem> items = visibleItems();
+    std::sort(items.begin(), items.end(), [](const PlannerItem& a, const PlannerItem& b) {
+        return std::min(a.start, a.end) < std::min(b.start, b.end);
+    });
+    for (const PlannerItem& i : items) {
+        const QDate from = std::min(i.start, i.end);
+        const QDate to = std::max(i.start, i.end);
+        int lane = 0;
+        while (lane < laneEnds.size() && laneEnds[lane] >= from)
+            ++lane;
+        if (lane == laneEnds.size())
+            laneEnds << to;
+        else
+            laneEnds[lane] = to;
+        const int first = std::max<qint64>(0, m_start.daysTo(from));
+        const int last = std::min<qint64>(m_days - 1, m_start.daysTo(to));
+        const QRectF a = dayColumn(first);
+        const QRectF b = dayColumn(last);
+        const QRectF rect(a.left() + 2, kHeaderHeight + 4 + lane * (kLaneHeight + kLaneGap), b.right() - a.left() - 4,
+                          kLaneHeight);
+        bars << Bar{i, lane, rect};
+    }
+    return bars;
+}
+
+QSize Planner::sizeHint() const
+{
+    int lanes = 1;
+    for (const Bar& b : layoutBars())
+        lanes = std::max(lanes, b.lane + 1);
+    return QSize(kResourceWidth + m_days * 44, kHeaderHeight + 8 + lanes * (kLaneHeight + kLaneGap));
+}
+
+QSize Planner::minimumSizeHint() const { return QSize(kResourceWidth + m_days * 24, kHeaderHeight + kLaneHeight + 10); }
+
+void Planner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette pal = palette();
+    p.fillRect(rect(), pal.base());
+    const QColor grid = pal.mid().color();
+    const QColor weekend(238, 238, 232);
+    const QLocale locale;
+
+    // Resource column: the plate.
+    QRectF head(0, 0, kResourceWidth, kHeaderHeight);
+    p.fillRect(head, pal.button());
+    p.fillRect(QRectF(0, kHeaderHeight, kResourceWidth, height() - kHeaderHeight), pal.alternateBase());
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(pal.text().color());
+    p.drawText(QRectF(6, kHeaderHeight, kResourceWidth - 12, kLaneHeight + 8), Qt::AlignLeft | Qt::AlignVCenter,
+               m_resource);
+    p.setFont(font());
+
+    if (!m_start.isValid()) {
+        p.setPen(pal.placeholderText().color());
+        p.drawText(QRectF(kResourceWidth, 0, width() - kResourceWidth, height()), Qt::AlignCenter, m_emptyText);
+        return;
+    }
+    // Day columns: weekends shaded, today's date in the header.
+    for (int d = 0; d < m_days; ++d) {
+        const QDate day = m_start.addDays(d);
+        const QRectF col = dayColumn(d);
+        const bool weekendDay = day.dayOfWeek() >= 6;
+        p.fillRect(QRectF(col.left(), kHeaderHeight, col.width(), height() - kHeaderHeight),
+                   weekendDay ? weekend : pal.base().color());
+        p.fillRect(QRectF(col.left(), 0, col.width(), kHeaderHeight), pal.button());
+        p.setPen(weekendDay ? QColor(160, 40, 40) : pal.buttonText().color());
+        p.drawText(QRectF(col.left(), 2, col.width(), kHeaderHeight / 2), Qt::AlignCenter,
+                   locale.dayName(day.dayOfWeek(), QLocale::ShortFormat));
+        p.drawText(QRectF(col.left(), kHeaderHeight / 2, col.width(), kHeaderHeight / 2 - 2), Qt::AlignCenter,
+                   day.toString(QStringLiteral("dd.MM")));
+        p.setPen(grid);
+        p.drawLine(QPointF(col.left(), 0), QPointF(col.left(), height()));
+    }
+    p.setPen(grid);
+    p.drawLine(QPointF(0, kHeaderHeight), QPointF(width(), kHeaderHeight));
+    p.drawLine(QPointF(kResourceWidth, 0), QPointF(kResourceWidth, height()));
+
+    // The contract being entered: a band behind the bars.
+    if (m_markFrom.isValid() && m_markTo.isValid()) {
+        const QDate from = std::max(std::min(m_markFrom, m_markTo), m_start);
+        const QDate to = std::min(std::max(m_markFrom, m_markTo), periodEnd());
+        if (from <= to) {
+            const QRectF a = dayColumn(int(m_start.daysTo(from)));
+            const QRectF b = dayColumn(int(m_start.daysTo(to)));
+            const QRectF band(a.left(), kHeaderHeight + 1, b.right() - a.left(), height() - kHeaderHeight - 1);
+            p.fillRect(band, QColor(80, 140, 230, 40));
+            p.setPen(QPen(QColor(60, 110, 200), 2, Qt::DashLine));
+            p.drawRect(band.adjusted(1, 1, -1, -1));
+        }
+    }
+
+    // The rentals.
+    for (const Bar& bar : layoutBars()) {
+        const QColor fill = bar.lane % 2 ? QColor(255, 214, 153) : QColor(173, 214, 255);
+        p.setPen(QPen(fill.darker(150), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(bar.rect, 4, 4);
+        p.setPen(pal.text().color());
+        const QRectF inner = bar.rect.adjusted(6, 2, -6, -2);
+        p.setFont(bold);
+        p.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1 · %2").arg(bar.item.subject).arg(bar.item.key));
+        p.setFont(font());
+        p.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2),
+                   Qt::AlignLeft | Qt::AlignVCenter, bar.item.notes);
+    }
+}
+
+bool Planner::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        for (const Bar& bar : layoutBars()) {
+            if (bar.rect.contains(help->pos())) {
+                const QLocale l;
+                QToolTip::showText(help->globalPos(),
+                                   QStringLiteral("%1 — %2\n%3\n%4")
+                                       .arg(l.toString(bar.item.start, QLocale::ShortFormat),
+                                            l.toString(bar.item.end, QLocale::ShortFormat), bar.item.subject,
+                                            bar.item.notes),
+                                   this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+} // namespace ui

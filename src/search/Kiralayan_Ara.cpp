@@ -1,0 +1,21 @@
+#include "Kiralayan_Ara.h"
+
+#include "controls/DbGrid.h"
+#include "controls/Guard.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormKiralayan::TFormKiralayan(TFormSozlesme& contractWindow)
+    : PrefixSearchForm(contractWindow, "FormKiralayan", "Kiralayan_Bilgisi_Ara", "ADOQueryKiralayan",
+                       {QStringLiteral("TC_Kimlik_No"), QStringLiteral("Ad"), QStringLiteral("Soyad")})
+{
+    buildPrefixSearch({{"Edit1", "TC_Kimlik_No", 150}, {"Edit2", "Ad", 180}, {"Edit3", "Soyad", 180}},
+                      {ui::GridColumn::shown(QStringLiteral("TC_Kimlik_No"), QString(), 150),
+                       ui::GridColumn::shown(QStringLiteral("Ad"), QString(), 180).tinted(),
+                       ui::GridColumn::shown(QStringLiteral("Soyad"), QString(), 180)});
+    cancelButton()->setText(QStringLiteral("İptal"));
+    ui::guarded(this, [this] { FormCreate(); });
+    resize(600, 480);
+    m_boxes.first()->setFocus(Qt::OtherFocusReason);
+}

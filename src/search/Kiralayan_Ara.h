@@ -1,0 +1,11 @@
+#pragma once
+
+#include "SearchForm.h"
+
+// The renters of past contracts: identity number, first name and surname.
+class TFormKiralayan : public PrefixSearchForm {
+    Q_OBJECT
+public:
+    explicit TFormKiralayan(TFormSozlesme& contractWindow);
+    db::Query& ADOQueryKiralayan = m_list;
+};

@@ -1,0 +1,147 @@
+#include "Sozlesme_Ara.h"
+
+#include "contract/Sozlesme_Giris.h"
+#include "controls/DateEdit.h"
+#include "controls/DbGrid.h"
+#include "controls/Guard.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+// The columns the list reads from each contract.
+const char* const kColumns =
+    "Kimlik, TC_Kimlik_No, Ad, Soyad, Dogum_Yeri, Dogum_Tar, Ehliyet_Ver_Yer, Ehliyet_No, Ehliyet_Tar, Surucu_Ad_Soyad,"
+    " Kir_Adres, Kefil_Ad_Soyad, Kefil_Adres, Kir_Tel, Kefil_Tel, Arac_Plaka, Marka, Model, Tip, Renk, Cikis_Tarihi,"
+    " Cikis_Saati, Donus_Tarihi, Donus_Saati, Cikis_Km, Donus_Km, Dondu, Aciklama, Surucu_TC_Kimlik, Cikis_Ist, Donus_Ist,"
+    " Cikis_Ben, Donus_Ben";
+} // namespace
+
+TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
+    : SearchForm(contractWindow, "FormSozlesme_Ara", "SOZ_ARA", "ADOQuerySozlesme_Ara")
+{
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(6);
+    CheckBox1 = new QCheckBox(QStringLiteral("Tarih"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    dxDateEdit1 = new ui::DateEdit(this);
+    dxDateEdit1->setObjectName(QStringLiteral("dxDateEdit1"));
+    dxDateEdit2 = new ui::DateEdit(this);
+    dxDateEdit2->setObjectName(QStringLiteral("dxDateEdit2"));
+    for (ui::DateEdit* d : {dxDateEdit1, dxDateEdit2})
+        d->setFixedWidth(130);
+    Label1 = new QLabel(QStringLiteral("Kiralanan_Arac"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(140);
+    Label1->setBuddy(Edit1);
+    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Filtre"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setAutoDefault(false);
+    filters->addWidget(CheckBox1);
+    filters->addWidget(dxDateEdit1);
+    filters->addWidget(dxDateEdit2);
+    filters->addSpacing(16);
+    filters->addWidget(Label1);
+    filters->addWidget(Edit1);
+    filters->addWidget(BitBtn3);
+    filters->addStretch(1);
+
+    using ui::GridColumn;
+    QList<GridColumn> columns{
+        GridColumn::hidden("Kimlik"),
+        GridColumn::hidden("TC_Kimlik_No"),
+        GridColumn::shown("Dondu", "Durum", 80).tinted(),
+        GridColumn::shown("Ad", QString(), 110).tinted(),
+        GridColumn::shown("Soyad", QString(), 110),
+        GridColumn::hidden("Dogum_Yeri"),
+        GridColumn::hidden("Dogum_Tar"),
+        GridColumn::hidden("Ehliyet_Ver_Yer"),
+        GridColumn::hidden("Ehliyet_No"),
+        GridColumn::hidden("Ehliyet_Tar"),
+        GridColumn::hidden("Surucu_Ad_Soyad"),
+        GridColumn::hidden("Kir_Adres"),
+        GridColumn::hidden("Kefil_Ad_Soyad"),
+        GridColumn::hidden("Kefil_Adres"),
+        GridColumn::hidden("Kir_Tel"),
+        GridColumn::hidden("Kefil_Tel"),
+        GridColumn::shown("Arac_Plaka", "Plaka", 100).tinted(),
+        GridColumn::shown("Marka", QString(), 90),
+        GridColumn::shown("Model", QString(), 60).tinted(),
+        GridColumn::shown("Tip", "Tipi", 90),
+        GridColumn::hidden("Renk"),
+        GridColumn::shown("Cikis_Tarihi", "C_Tarihi", 90).tinted(),
+        GridColumn::shown("Cikis_Saati", "C_Saat", 55),
+        GridColumn::shown("Donus_Tarihi", "D_Tarihi", 90).tinted(),
+        GridColumn::shown("Donus_Saati", "D_Saati", 55),
+        GridColumn::hidden("Cikis_Km"),
+        GridColumn::hidden("Donus_Km"),
+        GridColumn::hidden("Aciklama"),
+        GridColumn::hidden("Surucu_TC_Kimlik"),
+    };
+    m_list.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
+    m_list.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
+    buildList(filters, columns, true);
+    dxDBGrid1->setGroupPanelHint(QStringLiteral("Grup_Paneli"));
+    cancelButton()->setText(QStringLiteral("Iptal"));
+    watchSearchBox(Edit1);
+    watchSearchBox(dxDateEdit1);
+    watchSearchBox(dxDateEdit2);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtn3Click(); }); });
+    // Enter in the plate box searches, as the Filtre button does.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { ui::guarded(this, [this] { BitBtn3Click(); }); });
+    QWidget* chain[] = {dxDateEdit1, dxDateEdit2, CheckBox1, Edit1, BitBtn3, dxDBGrid1, okButton(), cancelButton()};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+
+    ui::guarded(this, [this] {
+        m_contract.Form_Cevir(this);
+        const QDate today = m_contract.clock().date();
+        dxDateEdit1->setDate(today);
+        dxDateEdit2->setDate(today);
+    });
+    resize(960, 560);
+    dxDateEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormSozlesme_Ara::showEvent(QShowEvent* event)
+{
+    SearchForm::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        ui::guarded(this, [this] { BitBtn3Click(); });
+    }
+}
+
+void TFormSozlesme_Ara::BitBtn3Click()
+{
+    m_list.close();
+    m_list.clearSql();
+    m_list.clearParams();
+    m_list.addLine(QStringLiteral("Select %1 From Sozlesme Where Kimlik>0").arg(QLatin1String(kColumns)));
+    if (CheckBox1->isChecked()) {
+        // Dates may carry a time of day: "up to the last day" is "before the day after it".
+        m_list.addLine(QStringLiteral("and ((Cikis_Tarihi>=:Cikis_Tarihi1 and Cikis_Tarihi<:Cikis_Tarihi2)"
+                                      " or (Donus_Tarihi>=:Donus_Tarihi1 and Donus_Tarihi<:Donus_Tarihi2))"));
+        const QDate first = dxDateEdit1->date();
+        const QDate last = dxDateEdit2->date();
+        const QVariant from = first.isValid() ? QVariant(first) : QVariant();
+        const QVariant to = last.isValid() ? QVariant(last.addDays(1)) : QVariant();
+        m_list.setParam(QStringLiteral("Cikis_Tarihi1"), from);
+        m_list.setParam(QStringLiteral("Donus_Tarihi1"), from);
+        m_list.setParam(QStringLiteral("Cikis_Tarihi2"), to);
+        m_list.setParam(QStringLiteral("Donus_Tarihi2"), to);
+    }
+    if (!Edit1->text().isEmpty()) {
+        m_list.addLine(QStringLiteral("and Arac_Plaka=:Plaka"));
+        m_list.setParam(QStringLiteral("Plaka"), Edit1->text());
+    }
+    m_list.addLine(QStringLiteral("Order by Kimlik Desc"));
+    m_list.open();
+}
