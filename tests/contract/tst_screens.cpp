@@ -6,7 +6,18 @@
 #include "contract/Aciklama.h"
 #include "contract/Ev_Adresi.h"
 #include "contract/Sofor2.h"
+#include "contract/Aksesuarlar.h"
 #include "contract/Sozlesme_Ek_Bedel.h"
+#include "controls/DateEdit.h"
+#include "controls/DbGrid.h"
+#include "search/Arac_Ara.h"
+#include "search/Kefil_Ara.h"
+#include "search/Kiralayan_Ara.h"
+#include "search/Sozlesme_Ara.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QDir>
 #include <QtTest>
@@ -111,6 +122,64 @@ private slots:
             }
         }
         QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void searchWindows()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        testing::ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        testing::TestDatabase db;
+        const char* names[][3] = {{"Şükrü", "Öztürk", "48 ABC 123"}, {"Ayşe", "Yıldız", "48 ABC 123"}, {"Mehmet", "Çelik", "48 KL 700"},
+                                  {"İsmail", "Güneş", "34 ZT 55"}, {"Gülşen", "Çakır", "48 ABC 123"}, {"Ömer", "Aydın", "07 FE 901"}};
+        const char* cars[][2] = {{"Renault", "Clio"}, {"Renault", "Clio"}, {"Toyota", "Corolla"}, {"Fiat", "Egea"}, {"Renault", "Clio"}, {"Dacia", "Duster"}};
+        const char* dates[][3] = {{"2026-05-08", "2026-05-12", "Kirada"}, {"2026-05-11", "2026-05-16", "Rezervasyon"}, {"2026-05-09", "2026-05-10", "Döndü"},
+                                  {"2026-05-10", "2026-05-14", "Kirada"}, {"2026-05-18", "2026-05-21", "Rezervasyon"}, {"2026-05-10", "2026-05-11", "Döndü"}};
+        for (int i = 0; i < 6; ++i)
+            db.exec(QStringLiteral("INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Soyad, Surucu_TC_Kimlik, Surucu_Ad_Soyad, Arac_Plaka, Marka, Tip, Model,"
+                                   " Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Dondu) VALUES ('%1','%2','%3','%1','%2 %3','%4','%5','%6','2024','%7','09:30:00','%8','18:00:00','%9')")
+                        .arg(QString::number(10000000000LL + i * 7919), QString::fromUtf8(names[i][0]), QString::fromUtf8(names[i][1]),
+                             QString::fromUtf8(names[i][2]), QString::fromUtf8(cars[i][0]), QString::fromUtf8(cars[i][1]),
+                             QLatin1String(dates[i][0]), QLatin1String(dates[i][1]), QString::fromUtf8(dates[i][2])));
+        Startup s(db.folder() + "/MOTAVEK");
+        TFormSozlesme& w = s.mainWindow();
+        w.clock = [] { return QDateTime(QDate(2026, 5, 10), QTime(10, 0)); };
+        w.show();
+        w.loadContract(1);
+        auto save = [&](QWidget& d, const char* name) {
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QTest::qWait(30);
+            QVERIFY(d.grab().save(QStringLiteral("%1/%2.png").arg(m_dir, QLatin1String(name))));
+        };
+        {
+            TFormSozlesme_Ara f(w);
+            f.show();
+            f.CheckBox1->setChecked(false);
+            f.BitBtn3->click();
+            save(f, "search-contracts");
+            f.dxDBGrid1->groupBy("Arac_Plaka");
+            save(f, "search-contracts-grouped");
+        }
+        {
+            TFormKiralayan f(w);
+            save(f, "search-renters");
+        }
+        {
+            TFormKefil_Ara f(w);
+            save(f, "search-drivers");
+        }
+        {
+            TFormArac_Ara f(w);
+            f.DateTimePicker1->setDate(QDate(2026, 5, 7));
+            f.setContractPeriod(QDate(2026, 5, 10), QDate(2026, 5, 13));
+            f.findChild<QLineEdit*>("Edit1")->setText("48 ABC");
+            save(f, "search-vehicles");
+        }
+        {
+            TFormAksesuarlar f(w);
+            save(f, "accessories");
+        }
     }
 };
 
