@@ -227,14 +227,13 @@ QVariant Query::readColumn(void* handle, int i, FieldKind kind) const
         return sqlite3_column_double(st, i);
     case FieldKind::Text:
     case FieldKind::Memo:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
     case FieldKind::Date:
     case FieldKind::Time:
     case FieldKind::DateTime: {
-        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                            sqlite3_column_bytes(st, i));
-        const QDateTime dt = DateCodec::fromStorage(s);
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        // Kept as the stored bytes and turned into text or a date when read: a list of many
+        // thousand rows shows only a screenful of them.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QByteArray(text, sqlite3_column_bytes(st, i));
     }
     case FieldKind::Bytes: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
@@ -242,6 +241,33 @@ QVariant Query::readColumn(void* handle, int i, FieldKind kind) const
     }
     }
     return QVariant();
+}
+
+QVariant Query::cooked(int column, const QVariant& value) const
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return value;
+    switch (m_columns[static_cast<size_t>(column)].kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        return QString::fromUtf8(value.toByteArray());
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::DateTime: {
+        const QDateTime dt = DateCodec::fromStorage(QString::fromUtf8(value.toByteArray()));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    default:
+        return value;
+    }
+}
+
+Query::Row Query::cookedRow(const Row& row) const
+{
+    Row out(row.size());
+    for (size_t i = 0; i < row.size(); ++i)
+        out[i] = cooked(static_cast<int>(i), row[i]);
+    return out;
 }
 
 void Query::buildFields(const std::vector<Column>& columns)
@@ -453,7 +479,7 @@ void Query::edit()
         append();
         return;
     }
-    m_buffer = m_rows[static_cast<size_t>(m_current)];
+    m_buffer = cookedRow(m_rows[static_cast<size_t>(m_current)]);
     m_modified = false;
     setState(State::Edit);
 }
@@ -539,7 +565,7 @@ void Query::writeInsert()
 
 void Query::writeUpdate()
 {
-    const Row& before = m_rows[static_cast<size_t>(m_current)];
+    const Row before = cookedRow(m_rows[static_cast<size_t>(m_current)]);
     QStringList sets;
     std::vector<int> cols;
     for (const auto& f : m_fields) {
@@ -687,7 +713,7 @@ QVariant Query::valueAt(int row, int column) const
         return m_buffer[static_cast<size_t>(column)];
     if (row < 0 || row >= recordCount())
         return QVariant();
-    return m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    return cooked(column, m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)]);
 }
 
 QVariant Query::currentValue(int column) const
@@ -696,7 +722,7 @@ QVariant Query::currentValue(int column) const
         return column < static_cast<int>(m_buffer.size()) ? m_buffer[static_cast<size_t>(column)] : QVariant();
     if (m_current < 0 || m_current >= recordCount())
         return QVariant();
-    return m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(column)];
+    return cooked(column, m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(column)]);
 }
 
 void Query::writeValue(Field& field, const QVariant& value)

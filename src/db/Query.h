@@ -132,6 +132,8 @@ private:
     void doAfterScroll();
     void bindParams(void* stmt) const;
     QVariant readColumn(void* stmt, int i, FieldKind kind) const;
+    QVariant cooked(int column, const QVariant& stored) const;
+    Row cookedRow(const Row& row) const;
     void writeInsert();
     void writeUpdate();
     const FieldConfig* config(const QString& field) const;

@@ -124,7 +124,9 @@ void TFormSozlesme_Ara::BitBtn3Click()
     m_list.close();
     m_list.clearSql();
     m_list.clearParams();
-    m_list.addLine(QStringLiteral("Select %1 From Sozlesme Where Kimlik>0").arg(QLatin1String(kColumns)));
+    // "+Kimlik": every number is above 0, so that term must not steer the engine away from the
+    // date indexes into reading the whole table.
+    m_list.addLine(QStringLiteral("Select %1 From Sozlesme Where +Kimlik>0").arg(QLatin1String(kColumns)));
     if (CheckBox1->isChecked()) {
         // Dates may carry a time of day: "up to the last day" is "before the day after it".
         m_list.addLine(QStringLiteral("and ((Cikis_Tarihi>=:Cikis_Tarihi1 and Cikis_Tarihi<:Cikis_Tarihi2)"

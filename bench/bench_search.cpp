@@ -1,0 +1,151 @@
+// One keystroke of each prefix search (query and grid), one contract search by a week's dates,
+// and opening each search window, on 200,000 contracts; each beside the same SQL run bare.
+#include "Generator.h"
+
+#include "app/Startup.h"
+#include "controls/DbGrid.h"
+#include "controls/Prompt.h"
+#include "controls/QueryTableModel.h"
+#include "search/Arac_Ara.h"
+#include "search/Kefil_Ara.h"
+#include "search/Kiralayan_Ara.h"
+#include "search/PrefixList.h"
+#include "search/Sozlesme_Ara.h"
+#include "controls/DateEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+class SilentPrompts : public ui::PromptService {
+public:
+    void message(QWidget*, const QString&, const QString&, ui::Icon) override {}
+    ui::Answer question(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
+};
+
+Startup& app()
+{
+    static SilentPrompts prompts;
+    static ui::ScopedPrompts scope(prompts);
+    static Startup s(QFileInfo(bench::sharedDatabase()).absolutePath() + "/MOTAVEK");
+    return s;
+}
+
+// Typing "Me" then "Meh" alternately, so every iteration is a real change of the list.
+template <typename Form>
+void keystroke(benchmark::State& state, const char* box, const QString& a, const QString& b)
+{
+    Form f(app().mainWindow());
+    f.show();
+    auto* edit = f.template findChild<QLineEdit*>(QLatin1String(box));
+    bool flip = false;
+    for (auto _ : state) {
+        edit->setText(flip ? a : b);
+        flip = !flip;
+        // The grid asks for what it shows.
+        f.dxDBGrid1->tableView()->viewport()->repaint();
+    }
+    state.counters["rows"] = f.list().recordCount();
+}
+
+void BM_RenterKeystroke_Name(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit2", "Me", "Meh"); }
+void BM_RenterKeystroke_Id(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit1", "123", "1234"); }
+void BM_RenterKeystroke_TurkishLetter(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit3", "ş", "şi"); }
+void BM_DriverKeystroke_Name(benchmark::State& s) { keystroke<TFormKefil_Ara>(s, "Edit2", "Ay", "Ayş"); }
+void BM_VehicleKeystroke_Plate(benchmark::State& s) { keystroke<TFormArac_Ara>(s, "Edit1", "48 A", "48 AB"); }
+void BM_VehicleKeystroke_Make(benchmark::State& s) { keystroke<TFormArac_Ara>(s, "Edit2", "Re", "Ren"); }
+BENCHMARK(BM_RenterKeystroke_Name)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenterKeystroke_Id)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenterKeystroke_TurkishLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverKeystroke_Name)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehicleKeystroke_Plate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehicleKeystroke_Make)->Unit(benchmark::kMillisecond);
+
+// The same statements run bare on the file.
+void bare(benchmark::State& state, const char* sql, const std::vector<std::pair<const char*, QString>>& params)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(bench::sharedDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        for (const auto& [name, value] : params) {
+            const QByteArray v = value.toUtf8();
+            sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++rows;
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_close(db);
+}
+void BM_Bare_RenterName(benchmark::State& s)
+{
+    bare(s, "Select TC_Kimlik_No,Ad,Soyad From Sozlesme Where Ad like ?1 Group By Ad,TC_Kimlik_No,Soyad Order by Ad",
+         {{"?1", "Meh%"}});
+}
+void BM_Bare_VehiclePlate(benchmark::State& s)
+{
+    bare(s, "Select Arac_Plaka,Marka,Tip From Sozlesme Where Arac_Plaka like ?1 Group By Arac_Plaka,Marka,Tip Order by Arac_Plaka",
+         {{"?1", "48 AB%"}});
+}
+BENCHMARK(BM_Bare_RenterName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_VehiclePlate)->Unit(benchmark::kMillisecond);
+
+void BM_ContractSearchWeek(benchmark::State& state)
+{
+    TFormSozlesme_Ara f(app().mainWindow());
+    f.dxDateEdit1->setDate(QDate(2024, 3, 4));
+    f.dxDateEdit2->setDate(QDate(2024, 3, 10));
+    for (auto _ : state) {
+        f.BitBtn3->click();
+        f.dxDBGrid1->tableView()->viewport()->repaint();
+    }
+    state.counters["rows"] = f.list().recordCount();
+}
+void BM_Bare_ContractSearchWeek(benchmark::State& s)
+{
+    bare(s,
+         "Select * From Sozlesme Where +Kimlik>0 and ((Cikis_Tarihi>=?1 and Cikis_Tarihi<?2) or (Donus_Tarihi>=?1 and "
+         "Donus_Tarihi<?2)) Order by Kimlik Desc",
+         {{"?1", "2024-03-04"}, {"?2", "2024-03-11"}});
+}
+BENCHMARK(BM_ContractSearchWeek)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_ContractSearchWeek)->Unit(benchmark::kMillisecond);
+
+template <typename Form>
+void opening(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Form f(app().mainWindow());
+        f.show();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(opening<TFormKiralayan>)->Name("BM_OpenRenterSearch")->Unit(benchmark::kMillisecond);
+BENCHMARK(opening<TFormKefil_Ara>)->Name("BM_OpenDriverSearch")->Unit(benchmark::kMillisecond);
+BENCHMARK(opening<TFormArac_Ara>)->Name("BM_OpenVehicleSearch")->Unit(benchmark::kMillisecond);
+BENCHMARK(opening<TFormSozlesme_Ara>)->Name("BM_OpenContractSearch")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
+    bench::sharedDatabase();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
