@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "controls/Guard.h"
+#include "data/Backup.h"
 
 Startup::Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
     : m_dataModule(programFile)
@@ -9,4 +10,10 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
         prepare(m_dataModule);
     ui::guarded(nullptr, [this] { m_dataModule.DataModuleCreate(); });
     m_mainWindow = std::make_unique<TFormSozlesme>(m_dataModule);
+    // Once a day, at the first start: a copy of the office's memory. Silent when it works.
+    if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()) {
+        ui::guarded(m_mainWindow.get(), [this] {
+            data::Backup(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu).daily(m_mainWindow->clock().date());
+        });
+    }
 }

@@ -1,0 +1,89 @@
+#include "Backup.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace data {
+
+Backup::Backup(db::Connection& connection, const QString& programFolder)
+    : m_connection(connection), m_programFolder(QDir::fromNativeSeparators(programFolder))
+{
+}
+
+QString Backup::folder() const { return QDir(m_programFolder).filePath(QStringLiteral("Yedek")); }
+
+QString Backup::fileFor(const QDate& day) const
+{
+    return QDir(folder()).filePath(QStringLiteral("OtoFilo_Sozlesme-%1.mdb").arg(day.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+bool Backup::daily(const QDate& today)
+{
+    if (QFileInfo::exists(fileFor(today)))
+        return false;
+    now(today);
+    return true;
+}
+
+void Backup::now(const QDate& today)
+{
+    if (!QDir().mkpath(folder()))
+        throw db::DbError(QStringLiteral("The backup folder \"%1\" cannot be made.").arg(QDir::toNativeSeparators(folder())));
+    write(fileFor(today));
+    prune();
+}
+
+void Backup::write(const QString& target)
+{
+    m_connection.ensureOpen();
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    sqlite3* dest = nullptr;
+    auto fail = [&](const QString& why) {
+        if (dest)
+            sqlite3_close_v2(dest);
+        QFile::remove(part);
+        throw db::DbError(QStringLiteral("The backup \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(target), why));
+    };
+    if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        fail(dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory"));
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_connection.handle(), "main");
+    if (!b)
+        fail(QString::fromUtf8(sqlite3_errmsg(dest)));
+    // All pages in one step: one read of the source, so the copy is one consistent state.
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        QThread::msleep(50); // another copy of the program is writing: wait for it
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        fail(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (sqlite3_close(dest) != SQLITE_OK) {
+        dest = nullptr;
+        fail(QStringLiteral("the copy could not be closed"));
+    }
+    dest = nullptr;
+    // Only a complete copy ever carries the backup's name.
+    QFile::remove(target);
+    if (!QFile::rename(part, target))
+        fail(QStringLiteral("the finished copy could not be named"));
+}
+
+void Backup::prune()
+{
+    QDir dir(folder());
+    QStringList copies = dir.entryList({QStringLiteral("OtoFilo_Sozlesme-\?\?\?\?-\?\?-\?\?.mdb")}, QDir::Files, QDir::Name);
+    while (copies.size() > Kept)
+        QFile::remove(dir.filePath(copies.takeFirst()));
+}
+
+} // namespace data
