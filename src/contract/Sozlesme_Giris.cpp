@@ -5,6 +5,7 @@
 #include "Ev_Adresi.h"
 #include "Sofor2.h"
 #include "Sozlesme_Ek_Bedel.h"
+#include "Warnings.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
 #include "search/Kiralayan_Ara.h"
@@ -181,6 +182,8 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     buildWindow();
     connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { DSSozlesmeStateChange(); });
     DSSozlesmeStateChange();
+    connect(&DSSozlesme, &db::DataSource::dataChanged, this, [this] { showSoftWarnings(); });
+    connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { showSoftWarnings(); });
 
     // A failing step ends creation there; the window still opens.
     ui::guarded(this, [this] { FormCreate(); });
@@ -718,4 +721,40 @@ bool TFormSozlesme::vehicleFree(const QString& plate)
                                   fmt::date(clash.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()),
                                   clash.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString());
     return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
+}
+
+void TFormSozlesme::showSoftWarnings()
+{
+    static const QColor warningTint(255, 196, 160);
+    const QHash<QString, QWidget*> boxes{{QStringLiteral("Ehliyet_Exp_Date"), dxDBDateEdit5},
+                                         {QStringLiteral("Sofor2_Exp_Date"), BitBtn15},
+                                         {QStringLiteral("Donus_Km"), DBEdit19},
+                                         {QStringLiteral("Donus_Tarihi"), dxDBDateEdit4},
+                                         {QStringLiteral("Dogum_Tar"), dxDBDateEdit1},
+                                         {QStringLiteral("Sofor2_Dog_Tar"), BitBtn15}};
+    QHash<QWidget*, QStringList> tips;
+    for (const contract::SoftWarning& w : contract::softWarnings(ADOQuerySozlesme)) {
+        QString text = w.key;
+        ui::guarded(this, [&] { text = Ceviri_Bul(w.key); });
+        if (!tips[boxes.value(w.field)].contains(text))
+            tips[boxes.value(w.field)] << text;
+    }
+    for (QWidget* box : std::as_const(m_warned)) {
+        if (!tips.contains(box)) {
+            box->setPalette(QPalette());
+            box->setToolTip(box == DBEdit1 || box == DBEdit6 || box == DBEdit12 ? box->toolTip() : QString());
+        }
+    }
+    m_warned.clear();
+    for (auto it = tips.constBegin(); it != tips.constEnd(); ++it) {
+        QWidget* box = it.key();
+        if (!box)
+            continue;
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, warningTint);
+        p.setColor(QPalette::Button, warningTint);
+        box->setPalette(p);
+        box->setToolTip(it.value().join(QLatin1Char('\n')));
+        m_warned << box;
+    }
 }

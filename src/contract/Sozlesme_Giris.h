@@ -151,6 +151,8 @@ private:
     // in days that overlap this contract's, or the clerk said to take it anyway.
     bool vehicleFree(const QString& plate);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tints the boxes a soft warning is about, with the explanation as their tooltip.
+    void showSoftWarnings();
     void BitBtn12Click();
     void BitBtn13Click();
     void BitBtn15Click();
@@ -177,4 +179,5 @@ public:
 private:
     QScrollArea* m_scroll = nullptr;
     bool m_startFocusDone = false;
+    QList<QWidget*> m_warned;
 };
