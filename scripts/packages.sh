@@ -9,6 +9,7 @@ PACKAGES=(
   libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth
+  python3
 )
 
 missing=()

@@ -1,5 +1,9 @@
 #include "DbGrid.h"
 
+#include "GridCsv.h"
+
+#include <QAction>
+
 #include "FieldLink.h"
 #include "GridGroupModel.h"
 #include "GridParts.h"
@@ -54,6 +58,14 @@ DbGrid::DbGrid(QWidget* parent)
     m_stack->addWidget(m_table);
     m_stack->addWidget(m_tree);
     m_delegate = new detail::GridDelegate(this, this);
+
+    // Every list can go to a spreadsheet: the context menu, or Ctrl+E.
+    m_csvAction = new QAction(QStringLiteral("Excel_Aktar"), this);
+    m_csvAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_csvAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_csvAction, &QAction::triggered, this, [this] { exportCsv(*this); });
+    addAction(m_csvAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -321,6 +333,7 @@ void DbGrid::translateCaptions(const std::function<QString(const QString&)>& loo
     for (const GridColumn& column : shown)
         m_model->setCaption(column.key(), lookup(column.key()));
     m_panel->setHint(lookup(m_hintKey));
+    m_csvAction->setText(lookup(QStringLiteral("Excel_Aktar")));
     if (isGrouped()) {
         QList<QPair<QString, QString>> chips;
         for (const QString& field : std::as_const(m_groupFields))

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAction;
 class QLineEdit;
 class QModelIndex;
 class QStackedWidget;
@@ -164,6 +165,7 @@ private:
     int m_syncing = 0;              // the grid itself moves the views' current row
     bool m_moving = false;          // the grid itself moves the data set
     bool m_closing = false;
+    QAction* m_csvAction = nullptr;
 };
 
 } // namespace ui

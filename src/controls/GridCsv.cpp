@@ -1,0 +1,81 @@
+#include "GridCsv.h"
+
+#include "DbGrid.h"
+#include "Guard.h"
+#include "QueryTableModel.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace ui {
+
+QChar csvSeparator(const QLocale& locale)
+{
+    return locale.decimalPoint() == QLatin1String(",") ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+namespace {
+QString field(const QString& text, QChar separator)
+{
+    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+} // namespace
+
+QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QChar separator)
+{
+    QString out;
+    QStringList line;
+    for (int c : columns)
+        line << field(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), separator);
+    out += line.join(separator) + QLatin1String("\r\n");
+    for (int r = 0; r < model.rowCount(); ++r) {
+        line.clear();
+        for (int c : columns) {
+            const QModelIndex i = model.index(r, c);
+            const QVariant check = model.data(i, Qt::CheckStateRole);
+            const QString text = check.isValid() && model.data(i, Qt::DisplayRole).toString().isEmpty()
+                                     ? (check.toInt() == Qt::Checked ? QStringLiteral("✓") : QString())
+                                     : model.data(i, Qt::DisplayRole).toString();
+            line << field(text, separator);
+        }
+        out += line.join(separator) + QLatin1String("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+std::function<QString(QWidget*, const QString&)>& csvFileChooser()
+{
+    static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& name) {
+        return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(name), QStringLiteral("CSV (*.csv)"));
+    };
+    return chooser;
+}
+
+void exportCsv(DbGrid& grid)
+{
+    guarded(&grid, [&] {
+        const QString path = csvFileChooser()(grid.window(), grid.window()->windowTitle() + QStringLiteral(".csv"));
+        if (path.isEmpty())
+            return;
+        QList<int> columns;
+        const QueryTableModel* model = grid.model();
+        for (const GridColumn& c : grid.columns()) {
+            const int index = grid.columnOf(c.fieldName);
+            if (c.visible && index >= 0)
+                columns << index;
+        }
+        QSaveFile file(path); // a failed write leaves any earlier file as it was
+        if (!file.open(QIODevice::WriteOnly) || file.write(toCsv(*model, columns, csvSeparator())) < 0 || !file.commit())
+            throw db::DbError(QStringLiteral("The list could not be written to \"%1\": %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+    });
+}
+
+} // namespace ui
