@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -57,5 +60,22 @@ struct ContractWindow {
     QDateTime now{QDate(2026, 5, 1), QTime(9, 30, 0)};
     bool waitActive = false;
 };
+
+// Runs `f` on the modal window that the next step opens, once it is shown and active; closes the
+// window afterwards if `f` left it open (a failed check must not leave it waiting).
+template <typename F>
+void whenModalShown(F f)
+{
+    QTimer::singleShot(0, [f] {
+        QPointer<QDialog> w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        QApplication::setActiveWindow(w);
+        QTest::qWaitForWindowActive(w);
+        f(w.data());
+        if (w && w->isVisible())
+            w->reject();
+    });
+}
 
 } // namespace testing

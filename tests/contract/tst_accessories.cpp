@@ -16,16 +16,7 @@ namespace {
 template <typename F>
 void whenShown(F f)
 {
-    QTimer::singleShot(0, [f] {
-        QPointer<QDialog> w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!w)
-            return;
-        QApplication::setActiveWindow(w);
-        QTest::qWaitForWindowActive(w);
-        f(qobject_cast<TFormAksesuarlar*>(w.data()));
-        if (w && w->isVisible())
-            w->reject();
-    });
+    testing::whenModalShown([f](QDialog* w) { f(qobject_cast<TFormAksesuarlar*>(w)); });
 }
 
 QStringList rowsOf(const testing::TestDatabase& db, qint64 contract)

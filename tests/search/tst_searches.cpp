@@ -36,16 +36,7 @@ const char* kContracts =
 template <typename F>
 void whenShown(F f)
 {
-    QTimer::singleShot(0, [f] {
-        QPointer<QDialog> w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!w)
-            return;
-        QApplication::setActiveWindow(w);
-        QTest::qWaitForWindowActive(w);
-        f(w);
-        if (w && w->isVisible())
-            w->reject(); // a failed check must not leave the window waiting
-    });
+    testing::whenModalShown(f);
 }
 
 QStringList column(db::Query& q, const char* field)
