@@ -705,7 +705,7 @@ private slots:
             asked << key;
             return key.toUpper();
         });
-        QCOMPARE(asked, (QStringList{"Kayit_no", "Islem_no", "Ekipmanlar", "Cikis", "Donus", "Grup_Ipucu"}));
+        QCOMPARE(asked, (QStringList{"Kayit_no", "Islem_no", "Ekipmanlar", "Cikis", "Donus", "Grup_Ipucu", "Excel_Aktar"}));
         QCOMPARE(w.grid->caption(QStringLiteral("Aksesuar_Adi")), QStringLiteral("EKIPMANLAR"));
         QCOMPARE(w.grid->model()->headerData(w.grid->columnOf(QStringLiteral("Sonrasi")), Qt::Horizontal).toString(),
                  QStringLiteral("DONUS"));
