@@ -1,10 +1,28 @@
-// motavek-newdb FILE [--english]: writes a new, empty database for the program.
+// motavek-newdb FILE [--import OLD.mdb] [--english]: writes a new database for the program, empty
+// or with the rows of an older Access file.
+#include "data/AccessImport.h"
 #include "data/NewDatabase.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: motavek-newdb FILE [--import OLD.mdb] [--english]\n"
+                 "Writes a new database with the full layout, the translation rows (Turkish, or\n"
+                 "English with --english) and one empty company row. An existing FILE is never overwritten.\n"
+                 "With --import, every contract, accessory, company and translation row of the Access\n"
+                 "file OLD.mdb is copied into FILE, each keeping its number; translation keys the old file\n"
+                 "lacks are added. Nothing is written when any row cannot be copied.\n");
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,18 +31,30 @@ int main(int argc, char** argv)
     data::NewDatabaseOptions options;
     if (args.removeAll(QStringLiteral("--english")) > 0)
         options.english = true;
-    if (args.size() != 1 || args.first().startsWith(QLatin1String("-"))) {
-        std::fprintf(stderr, "usage: motavek-newdb FILE [--english]\n"
-                             "Writes a new database with the full layout, the translation rows (Turkish, or\n"
-                             "English with --english) and one empty company row. An existing FILE is never overwritten.\n");
-        return 2;
+    QString importFrom;
+    const int at = args.indexOf(QStringLiteral("--import"));
+    if (at >= 0) {
+        if (at + 1 >= args.size() || args.at(at + 1).startsWith(QLatin1String("-")))
+            return usage();
+        importFrom = args.at(at + 1);
+        args.remove(at, 2);
     }
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("-")))
+        return usage();
+    const QString target = args.first();
     try {
-        data::createNewDatabase(args.first(), options);
+        if (importFrom.isEmpty()) {
+            data::createNewDatabase(target, options);
+        } else {
+            const data::ImportSummary summary = data::importAccessFile(target, importFrom, options);
+            std::printf("%s\n", summary.text().toLocal8Bit().constData());
+        }
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "motavek-newdb: %s\n", e.message().toLocal8Bit().constData());
+        if (!importFrom.isEmpty())
+            std::fprintf(stderr, "motavek-newdb: nothing was written.\n");
         return 1;
     }
-    std::printf("motavek-newdb: wrote %s\n", args.first().toLocal8Bit().constData());
+    std::printf("motavek-newdb: wrote %s\n", target.toLocal8Bit().constData());
     return 0;
 }

@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev
+  mdbtools-dev
   libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth

@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "SqlDialect.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -140,6 +142,18 @@ void Connection::open()
         throw DbError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
     if (!info.isFile())
         throw DbError(QStringLiteral("\"%1\" is not a database file.").arg(m_path));
+    // An office's file from the Access days: say so and name the way over.
+    {
+        QFile f(m_path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray head = f.read(19).mid(4);
+            if (head == "Standard Jet DB" || head == "Standard ACE DB")
+                throw DbError(QStringLiteral("\"%1\" is an Access database of the program used before. Convert it "
+                                             "once with: motavek-newdb NEW.mdb --import \"%1\" and put NEW.mdb in "
+                                             "its place (see the README).")
+                                  .arg(QDir::toNativeSeparators(m_path)));
+        }
+    }
 
     sqlite3* db = nullptr;
     const int flags = (m_forceReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)

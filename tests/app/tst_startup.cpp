@@ -50,6 +50,7 @@ private slots:
         QTest::newRow("missing column") << "column" << QStringList{"Field 'Pasaport_No' not found"} << true;
         QTest::newRow("read-only file") << "readonly" << QStringList{"cannot be written"} << true;
         QTest::newRow("no translation table") << "language" << QStringList{"no such table: Language_Tbl"} << false;
+        QTest::newRow("an Access file") << "access" << QStringList{"--import", "--import"} << false;
     }
     void faultsAreShownAndTheWindowStillOpens()
     {
@@ -68,6 +69,10 @@ private slots:
             f.write(QByteArray(8192, 'j'));
         } else if (fault == "column") {
             db.exec("ALTER TABLE Sozlesme DROP COLUMN Pasaport_No");
+        } else if (fault == "access") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2048, '\0'));
         } else if (fault == "language") {
             db.exec("DROP TABLE Language_Tbl");
         }

@@ -1,0 +1,83 @@
+// Importing an older database of 200,000 contracts (with their accessories) into a new file,
+// beside the same copy done by bare SQL between the two files.
+#include "Generator.h"
+
+#include "data/AccessImport.h"
+#include "db/DbError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+void BM_ImportDatabase(benchmark::State& state)
+{
+    const QString old = bench::sharedDatabase();
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        const QString target = dir.filePath(QStringLiteral("import%1.mdb").arg(n++));
+        std::unique_ptr<data::RowSource> source = data::openSqliteFile(old);
+        try {
+            const data::ImportSummary s = data::importDatabase(target, *source);
+            benchmark::DoNotOptimize(s.tables.size());
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportDatabase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor: the new layout, then the rows copied table to table by SQL in one transaction.
+void BM_ImportBareSql(benchmark::State& state)
+{
+    const QString old = bench::sharedDatabase();
+    QTemporaryDir dir;
+    const QStringList layout = data::schemaStatements();
+    int n = 0;
+    for (auto _ : state) {
+        const QString target = dir.filePath(QStringLiteral("bare%1.mdb").arg(n++));
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(target).constData(), &db);
+        QString sql = QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN;");
+        for (const QString& s : layout)
+            sql += s + QLatin1Char(';');
+        sql += QStringLiteral("ATTACH DATABASE '%1' AS old;"
+                              "INSERT INTO main.Sozlesme SELECT * FROM old.Sozlesme;"
+                              "INSERT INTO main.Kira_Aksesuar SELECT * FROM old.Kira_Aksesuar;"
+                              "INSERT INTO main.Firma_Bilgisi SELECT * FROM old.Firma_Bilgisi;"
+                              "INSERT INTO main.Language_Tbl SELECT * FROM old.Language_Tbl;"
+                              "COMMIT; DETACH DATABASE old;")
+                   .arg(QString(old).replace(QLatin1Char('\''), QLatin1String("''")));
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            state.SkipWithError(err ? err : "bare copy failed");
+            sqlite3_free(err);
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_close(db);
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

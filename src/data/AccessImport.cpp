@@ -1,0 +1,535 @@
+#include "AccessImport.h"
+
+#include "db/DbError.h"
+#include "db/Field.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+
+QString errorOf(sqlite3* db) { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw db::DbError(msg);
+    }
+}
+
+struct Statement {
+    sqlite3_stmt* st = nullptr;
+    Statement(sqlite3* db, const QString& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw db::DbError(errorOf(db));
+    }
+    ~Statement() { sqlite3_finalize(st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+};
+
+// How a target column keeps its values, from its declared type.
+enum class Target { Integer, Double, Text, Date, Time, Bytes };
+
+Target targetOf(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return Target::Integer;
+    if (t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")))
+        return Target::Double;
+    if (t.contains(QLatin1String("TIME")) && !t.contains(QLatin1String("DATE")))
+        return Target::Time;
+    if (t.contains(QLatin1String("DATE")))
+        return Target::Date;
+    if (t.contains(QLatin1String("BLOB")))
+        return Target::Bytes;
+    return Target::Text;
+}
+
+struct TargetColumn {
+    QString name;
+    Target kind;
+    bool key;
+};
+
+QList<TargetColumn> targetColumns(sqlite3* db, const QString& table)
+{
+    Statement s(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    QList<TargetColumn> out;
+    while (sqlite3_step(s.st) == SQLITE_ROW) {
+        out.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1))),
+                    targetOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2)))),
+                    sqlite3_column_int(s.st, 5) != 0});
+    }
+    if (out.isEmpty())
+        throw db::DbError(QStringLiteral("The new database has no table %1.").arg(table));
+    return out;
+}
+
+void bindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+QString numberText(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
+
+// Binds one old value as the target column keeps it; nothing is rounded or cut.
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v, Target target)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.userType()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        QString s;
+        if (target == Target::Time)
+            s = db::DateCodec::toStorage(dt, db::FieldKind::Time);
+        else
+            s = db::DateCodec::toStorage(dt, db::FieldKind::DateTime);
+        if (s.isEmpty())
+            sqlite3_bind_null(st, i);
+        else
+            bindText(st, i, s);
+        return;
+    }
+    case QMetaType::Bool: {
+        const bool b = v.toBool();
+        if (target == Target::Text || target == Target::Date || target == Target::Time)
+            bindText(st, i, b ? QStringLiteral("True") : QStringLiteral("False"));
+        else
+            sqlite3_bind_int64(st, i, b ? 1 : 0);
+        return;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        if (target == Target::Double)
+            sqlite3_bind_double(st, i, static_cast<double>(v.toLongLong()));
+        else if (target == Target::Text)
+            bindText(st, i, QString::number(v.toLongLong()));
+        else
+            sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (target == Target::Integer && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            sqlite3_bind_int64(st, i, static_cast<qint64>(d));
+        else if (target == Target::Text)
+            bindText(st, i, numberText(d));
+        else
+            sqlite3_bind_double(st, i, d);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        if (target == Target::Integer || target == Target::Double) {
+            // A number typed as text becomes a number; any other text is kept as it is.
+            bool ok = false;
+            const QString t = s.trimmed();
+            const qint64 n = t.toLongLong(&ok);
+            if (ok && target == Target::Integer) {
+                sqlite3_bind_int64(st, i, n);
+                return;
+            }
+            const double d = t.toDouble(&ok);
+            if (ok) {
+                sqlite3_bind_double(st, i, d);
+                return;
+            }
+        }
+        bindText(st, i, s);
+        return;
+    }
+    }
+}
+
+// SQLite files as old databases (the program's own files and the benchmark's).
+class SqliteTable : public TableReader {
+public:
+    SqliteTable(sqlite3* db, const QString& table) : m_stmt(db, QStringLiteral("SELECT * FROM %1").arg(quoted(table)))
+    {
+        for (const TargetColumn& c : targetColumns(db, table)) {
+            SourceType t = SourceType::Text;
+            switch (c.kind) {
+            case Target::Integer: t = SourceType::Integer; break;
+            case Target::Double: t = SourceType::Double; break;
+            case Target::Date: t = SourceType::DateTime; break;
+            case Target::Time: t = SourceType::Time; break;
+            case Target::Bytes: t = SourceType::Bytes; break;
+            case Target::Text: t = SourceType::Text; break;
+            }
+            m_cols.append({c.name, t});
+        }
+        m_db = db;
+    }
+    QList<SourceColumn> columns() const override { return m_cols; }
+    bool next(QVariantList& row) override
+    {
+        const int rc = sqlite3_step(m_stmt.st);
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            throw db::DbError(errorOf(m_db));
+        row.clear();
+        for (int i = 0; i < m_cols.size(); ++i) {
+            sqlite3_stmt* st = m_stmt.st;
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            case SQLITE_INTEGER:
+                row.append(QVariant(static_cast<qint64>(sqlite3_column_int64(st, i))));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QVariant(sqlite3_column_double(st, i)));
+                break;
+            case SQLITE_BLOB: {
+                const int n = sqlite3_column_bytes(st, i);
+                row.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), n)));
+                break;
+            }
+            default: {
+                const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                    sqlite3_column_bytes(st, i));
+                const SourceType t = m_cols[i].type;
+                if (t == SourceType::DateTime || t == SourceType::Time) {
+                    const QDateTime dt = db::DateCodec::fromStorage(s);
+                    if (dt.isValid()) {
+                        row.append(QVariant(dt));
+                        break;
+                    }
+                }
+                row.append(QVariant(s));
+            }
+            }
+        }
+        return true;
+    }
+
+private:
+    Statement m_stmt;
+    sqlite3* m_db = nullptr;
+    QList<SourceColumn> m_cols;
+};
+
+class SqliteFile : public RowSource {
+public:
+    explicit SqliteFile(const QString& path) : m_path(path)
+    {
+        if (!QFileInfo(path).isFile())
+            throw db::DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            const QString msg = errorOf(m_db);
+            sqlite3_close_v2(m_db);
+            throw db::DbError(QStringLiteral("\"%1\" cannot be opened: %2").arg(path, msg));
+        }
+        Statement s(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
+        int rc;
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW)
+            m_tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)));
+        if (rc != SQLITE_DONE) {
+            const QString msg = errorOf(m_db);
+            sqlite3_finalize(s.st);
+            s.st = nullptr;
+            sqlite3_close_v2(m_db);
+            throw db::DbError(QStringLiteral("\"%1\" cannot be read: %2").arg(path, msg));
+        }
+    }
+    ~SqliteFile() override { sqlite3_close_v2(m_db); }
+    QString fileName() const override { return m_path; }
+    QStringList tables() const override { return m_tables; }
+    std::unique_ptr<TableReader> openTable(const QString& name) override
+    {
+        for (const QString& t : m_tables) {
+            if (t.compare(name, Qt::CaseInsensitive) == 0)
+                return std::make_unique<SqliteTable>(m_db, t);
+        }
+        return nullptr;
+    }
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    QStringList m_tables;
+};
+
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close_v2(db); }
+};
+
+const char* const kImported[] = {"Sozlesme", "Kira_Aksesuar", "Firma_Bilgisi"};
+
+} // namespace
+
+std::unique_ptr<RowSource> openSqliteFile(const QString& path)
+{
+    return std::make_unique<SqliteFile>(path);
+}
+
+CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db, const QString& targetTable)
+{
+    const QList<TargetColumn> targets = targetColumns(db, targetTable);
+    const QList<SourceColumn> sources = reader.columns();
+    CopyResult result;
+    QList<int> sourceIndex;  // per bound parameter: the old column
+    QList<Target> kinds;     // per bound parameter: how the new column keeps it
+    QStringList names;
+    QSet<QString> matched;
+    int keySource = -1;
+    for (const TargetColumn& t : targets) {
+        int found = -1;
+        for (int i = 0; i < sources.size(); ++i) {
+            if (sources[i].name.compare(t.name, Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            result.notInOld << t.name;
+            continue;
+        }
+        matched.insert(sources[found].name.toLower());
+        if (t.key)
+            keySource = found;
+        sourceIndex << found;
+        kinds << t.kind;
+        names << quoted(t.name);
+    }
+    for (const SourceColumn& s : sources) {
+        if (!matched.contains(s.name.toLower()))
+            result.leftOut << s.name;
+    }
+    QStringList params;
+    for (int i = 1; i <= names.size(); ++i)
+        params << QStringLiteral("?%1").arg(i);
+    const QString sql = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(targetTable))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoted(targetTable), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    Statement insert(db, sql);
+    QVariantList row;
+    for (;;) {
+        try {
+            if (!reader.next(row))
+                break;
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(result.rows + 1).arg(e.message()));
+        }
+        const qint64 number = result.rows + 1;
+        for (int p = 0; p < sourceIndex.size(); ++p)
+            bindValue(insert.st, p + 1, row.value(sourceIndex[p]), kinds[p]);
+        const int rc = sqlite3_step(insert.st);
+        sqlite3_reset(insert.st);
+        sqlite3_clear_bindings(insert.st);
+        if (rc != SQLITE_DONE) {
+            // The engine names the column of a broken constraint; a key that is no whole number
+            // it does not.
+            QString msg = errorOf(db);
+            if (rc == SQLITE_MISMATCH && keySource >= 0)
+                msg = QStringLiteral("column %1: the row number \"%2\" is not a whole number")
+                          .arg(sources[keySource].name, row.value(keySource).toString());
+            throw db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(number).arg(msg));
+        }
+        result.rows = number;
+    }
+    return result;
+}
+
+CopyResult copyTableAs(RowSource& source, const QString& table, sqlite3* db, const QString& targetTable)
+{
+    std::unique_ptr<TableReader> reader = source.openTable(table);
+    if (!reader)
+        throw db::DbError(QStringLiteral("\"%1\" has no table %2.").arg(source.fileName(), table));
+    QStringList defs;
+    for (const SourceColumn& c : reader->columns()) {
+        const char* type = "VARCHAR(255)";
+        switch (c.type) {
+        case SourceType::Integer:
+        case SourceType::Bool: type = "INTEGER"; break;
+        case SourceType::Double: type = "DOUBLE"; break;
+        case SourceType::Text: type = "VARCHAR(255)"; break;
+        case SourceType::Memo: type = "TEXT"; break;
+        case SourceType::DateTime: type = "DATE"; break;
+        case SourceType::Time: type = "TIME"; break;
+        case SourceType::Bytes: type = "BLOB"; break;
+        }
+        defs << quoted(c.name) + QLatin1Char(' ') + QLatin1String(type);
+    }
+    exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(targetTable), defs.join(QLatin1String(", "))));
+    return copyRows(*reader, table, db, targetTable);
+}
+
+QString ImportSummary::text() const
+{
+    QStringList lines;
+    for (const Table& t : tables) {
+        if (!t.inOld) {
+            lines << QStringLiteral("%1: not in the old file.").arg(t.name);
+            continue;
+        }
+        lines << QStringLiteral("%1: %2 rows copied.").arg(t.name).arg(t.rows);
+        if (!t.leftOut.isEmpty())
+            lines << QStringLiteral("  columns left out (not in the new layout): %1").arg(t.leftOut.join(QLatin1String(", ")));
+        if (!t.notInOld.isEmpty())
+            lines << QStringLiteral("  columns the old file lacks (left empty): %1").arg(t.notInOld.join(QLatin1String(", ")));
+    }
+    if (languageRowsAdded > 0)
+        lines << QStringLiteral("Language_Tbl: %1 keys the old file lacked were added from the shipped texts.")
+                     .arg(languageRowsAdded);
+    if (languageRowsShipped > 0)
+        lines << QStringLiteral("Language_Tbl: %1 rows written from the shipped texts.").arg(languageRowsShipped);
+    if (orphanAccessories > 0)
+        lines << QStringLiteral("Kira_Aksesuar: %1 rows belong to a contract that is not in the file (copied all the same).")
+                     .arg(orphanAccessories);
+    if (companyRowAdded)
+        lines << QStringLiteral("Firma_Bilgisi: the old file had no company row; an empty one was added.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+ImportSummary importDatabase(const QString& path, RowSource& source, const NewDatabaseOptions& options)
+{
+    if (QFileInfo::exists(path))
+        throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
+    const QStringList statements = schemaStatements();
+    const QList<LanguageRow> shipped = languageRows();
+    ImportSummary summary;
+    bool hasContracts = false;
+    for (const QString& t : source.tables())
+        hasContracts = hasContracts || t.compare(QLatin1String("Sozlesme"), Qt::CaseInsensitive) == 0;
+    if (!hasContracts)
+        throw db::DbError(QStringLiteral("\"%1\" has no table Sozlesme: it is not a contract database of the program.")
+                              .arg(source.fileName()));
+
+    // Written under a temporary name and renamed at the end: a failure leaves no file.
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    try {
+        Handle h;
+        if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
+            != SQLITE_OK)
+            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
+        exec(h.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // The contract indexes are filled row by row: a larger cache keeps them off the disk.
+        exec(h.db, QStringLiteral("PRAGMA cache_size=-65536"));
+        exec(h.db, QStringLiteral("BEGIN"));
+        for (const QString& s : statements)
+            exec(h.db, s);
+
+        for (const char* name : kImported) {
+            ImportSummary::Table t;
+            t.name = QLatin1String(name);
+            if (std::unique_ptr<TableReader> reader = source.openTable(t.name)) {
+                const CopyResult r = copyRows(*reader, t.name, h.db, t.name);
+                t.inOld = true;
+                t.rows = r.rows;
+                t.leftOut = r.leftOut;
+                t.notInOld = r.notInOld;
+            }
+            summary.tables << t;
+        }
+
+        // Translations: the old file's rows, then the keys it lacks from the shipped texts.
+        ImportSummary::Table lang;
+        lang.name = QStringLiteral("Language_Tbl");
+        if (std::unique_ptr<TableReader> reader = source.openTable(lang.name)) {
+            const CopyResult r = copyRows(*reader, lang.name, h.db, lang.name);
+            lang.inOld = true;
+            lang.rows = r.rows;
+            lang.leftOut = r.leftOut;
+            lang.notInOld = r.notInOld;
+        }
+        summary.tables << lang;
+        if (options.translations) {
+            QSet<QString> have;
+            {
+                Statement s(h.db, QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
+                while (sqlite3_step(s.st) == SQLITE_ROW)
+                    have.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0))).toLower());
+            }
+            Statement ins(h.db, QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
+            for (const LanguageRow& r : shipped) {
+                if (have.contains(r.key.toLower()))
+                    continue;
+                bindText(ins.st, 1, r.key);
+                bindText(ins.st, 2, r.english);
+                bindText(ins.st, 3, options.english ? r.english : r.turkish);
+                const int rc = sqlite3_step(ins.st);
+                sqlite3_reset(ins.st);
+                if (rc != SQLITE_DONE)
+                    throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, errorOf(h.db)));
+                if (lang.inOld)
+                    ++summary.languageRowsAdded;
+                else
+                    ++summary.languageRowsShipped;
+            }
+        }
+
+        {
+            Statement s(h.db, QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
+            if (sqlite3_step(s.st) == SQLITE_ROW)
+                summary.orphanAccessories = sqlite3_column_int64(s.st, 0);
+        }
+        if (options.companyRow) {
+            Statement s(h.db, QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
+            if (sqlite3_step(s.st) == SQLITE_ROW && sqlite3_column_int64(s.st, 0) == 0) {
+                exec(h.db, QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+                summary.companyRowAdded = true;
+            }
+        }
+        exec(h.db, QStringLiteral("COMMIT"));
+        if (sqlite3_close(h.db) != SQLITE_OK)
+            throw db::DbError(errorOf(h.db));
+        h.db = nullptr;
+    } catch (...) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        throw;
+    }
+    // rename() refuses an existing target, so a file made meanwhile is not overwritten either.
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
+    }
+    return summary;
+}
+
+ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options)
+{
+    if (QFileInfo::exists(path))
+        throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
+    std::unique_ptr<RowSource> source = openAccessFile(accessPath);
+    return importDatabase(path, *source, options);
+}
+
+} // namespace data
