@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
   python3
+  libreoffice-writer-nogui unzip
 )
 
 missing=()
