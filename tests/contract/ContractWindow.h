@@ -71,7 +71,8 @@ void whenModalShown(F f)
         if (!w)
             return;
         QApplication::setActiveWindow(w);
-        QTest::qWaitForWindowActive(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the modal window did not become active");
         f(w.data());
         if (w && w->isVisible())
             w->reject();
