@@ -8,7 +8,8 @@ PACKAGES=(
   libsqlite3-dev
   mdbtools-dev
   libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
+  poppler-utils
   xvfb xauth
   python3
   libreoffice-writer-nogui unzip

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DataSet.h"
+#include "Document.h"
+#include "Template.h"
+#include "i18n/Translatable.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QSpinBox;
+class QToolBar;
+
+namespace report {
+
+class PageView;
+
+// The modal preview of a report: pages, zoom, page navigation, printing, PDF and JPEG export,
+// opening another template and saving the template. Closing returns to the caller.
+class PreviewWindow : public QDialog, public i18n::Translatable {
+    Q_OBJECT
+public:
+    PreviewWindow(const Template& tmpl, const QList<const DataSet*>& dataSets, QWidget* parent = nullptr,
+                  const PrepareOptions& options = {});
+    ~PreviewWindow() override;
+
+    const Template& reportTemplate() const { return m_template; }
+    const Document& document() const { return m_document; }
+    PageView* pageView() const { return m_view; }
+    int currentPage() const;
+
+    // Asks for a file name: empty when the user cancels. The default shows the file dialogs.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                                              const QString& filter, bool forSaving)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Lets the user set the printer up: false when cancelled. The default shows the print dialog.
+    using PrinterSetup = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
+    void setPrinterSetup(PrinterSetup setup) { m_setUpPrinter = std::move(setup); }
+
+    // Asks for the text to find: empty when the user cancels. The default shows an input box.
+    using TextAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& previous)>;
+    void setTextAsker(TextAsker asker) { m_askText = std::move(asker); }
+
+    // The first page from the one after the current (wrapping round) whose texts hold `text`,
+    // letter case ignored; -1 when none does. Shows that page.
+    int findText(const QString& text);
+
+    // The commands of the tool bar; false when cancelled or failed (failures are shown).
+    bool find();
+    bool printReport();
+    bool exportPdf();
+    bool exportJpeg();
+    bool openTemplate();
+    bool saveTemplate();
+
+    // Pictures of pages exported as JPEG are this fine.
+    static constexpr double JpegDpi = 150;
+
+    void translateCaptions(const std::function<QString(const QString&)>& lookup) override;
+
+signals:
+    // Another template was opened (the caller keeps it as the template loaded last).
+    void templateChanged(const report::Template& tmpl);
+
+private:
+    void buildToolBar();
+    void prepareDocument();
+    void updatePageControls();
+    void updateZoomBox();
+    QString suggestedPath(const QString& extension) const;
+
+    Template m_template;
+    QList<const DataSet*> m_dataSets;
+    PrepareOptions m_options;
+    Document m_document;
+
+    PageView* m_view = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCount = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QList<QPair<QAction*, QString>> m_captions; // action and the English caption it is known by
+    FileChooser m_chooseFile;
+    PrinterSetup m_setUpPrinter;
+    TextAsker m_askText;
+    QString m_lastFind;
+};
+
+} // namespace report

@@ -1,0 +1,223 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QMarginsF>
+#include <QPair>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+namespace report {
+
+// A template that cannot be read: the message names the file and what is wrong with it.
+class TemplateError : public std::runtime_error {
+public:
+    explicit TemplateError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// An XML element this version does not know, kept so that saving gives it back unchanged.
+// A node without a name is a piece of text between elements.
+struct XmlNode {
+    QString name;
+    QList<QPair<QString, QString>> attributes;
+    QString text;
+    std::vector<XmlNode> children;
+    bool operator==(const XmlNode& o) const
+    {
+        return name == o.name && attributes == o.attributes && text == o.text && children == o.children;
+    }
+    bool operator!=(const XmlNode& o) const { return !(*this == o); }
+};
+
+// Attributes and child elements of one element that this version does not know.
+struct Extras {
+    QList<QPair<QString, QString>> attributes;
+    std::vector<XmlNode> elements;
+    bool isEmpty() const { return attributes.isEmpty() && elements.empty(); }
+    bool operator==(const Extras& o) const { return attributes == o.attributes && elements == o.elements; }
+    bool operator!=(const Extras& o) const { return !(*this == o); }
+};
+
+enum class PaperSize { A4, A5, Letter, Custom };
+enum class Orientation { Portrait, Landscape };
+
+struct PageSetup {
+    PaperSize paper = PaperSize::A4;
+    QSizeF customSizeMm{210, 297}; // width × height as written, used with PaperSize::Custom
+    Orientation orientation = Orientation::Portrait;
+    QMarginsF marginsMm{10, 10, 10, 10};
+    Extras extras;
+
+    // The sheet as it lies: landscape swaps width and height.
+    QSizeF paperSizeMm() const;
+    // The sheet less the margins, from the paper edge.
+    QRectF printableRectMm() const;
+
+    bool operator==(const PageSetup& o) const
+    {
+        return paper == o.paper && customSizeMm == o.customSizeMm && orientation == o.orientation
+            && marginsMm == o.marginsMm && extras == o.extras;
+    }
+    bool operator!=(const PageSetup& o) const { return !(*this == o); }
+};
+
+enum class BandType { PageHeader, ReportTitle, Master, Detail, Summary, PageFooter };
+enum class ObjectType { Text, RichText, Picture, Line, Rectangle, TickBox };
+enum class HAlign { Left, Center, Right, Justify };
+enum class VAlign { Top, Center, Bottom };
+
+// Sides of an object's frame.
+enum FrameSide { NoFrame = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+
+struct FontStyle {
+    QString family = QStringLiteral("DejaVu Sans");
+    double sizePt = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const FontStyle& o) const
+    {
+        return family == o.family && sizePt == o.sizePt && bold == o.bold && italic == o.italic
+            && underline == o.underline;
+    }
+    bool operator!=(const FontStyle& o) const { return !(*this == o); }
+};
+
+// One object of a band. A plain value: the designer copies, compares and swaps them freely.
+// Which members matter depends on the type:
+//   Text       text (with [Set.Field], [Page], [Pages]), font, color, fill, alignment, wordWrap,
+//              frame, format
+//   RichText   field ("[Set.Field]" holding RTF) or else text (fixed RTF), frame, fill
+//   Picture    field ("[Set.Field]" holding image bytes) or else data (embedded), keepAspect, frame
+//   Line       from the top-left to the bottom-right corner of rectMm; lineWidthMm, color
+//   Rectangle  lineWidthMm (0: no border), color, fill
+//   TickBox    text (value; ticked when it reads "True"), lineWidthMm, color
+struct ReportObject {
+    int id = 0; // unique within its template; given by the template
+    ObjectType type = ObjectType::Text;
+    QString name;
+    QRectF rectMm; // relative to the band's top-left corner
+    QString text;
+    QString field;
+    QByteArray data;
+    FontStyle font;
+    QColor color = Qt::black;
+    QColor fill; // invalid: transparent
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wordWrap = true;
+    int frame = NoFrame;
+    double lineWidthMm = 0.2;
+    QString format; // "#.0,0" money, "date", "hh:mm"
+    bool keepAspect = true;
+    Extras extras;
+
+    bool operator==(const ReportObject& o) const;
+    bool operator!=(const ReportObject& o) const { return !(*this == o); }
+};
+
+struct Band {
+    int id = 0;
+    BandType type = BandType::Master;
+    double heightMm = 10;
+    QString dataSet; // detail: one band per row of this set; master: the set it shows
+    QList<ReportObject> objects;
+    Extras extras;
+
+    bool operator==(const Band& o) const
+    {
+        return id == o.id && type == o.type && heightMm == o.heightMm && dataSet == o.dataSet
+            && objects == o.objects && extras == o.extras;
+    }
+    bool operator!=(const Band& o) const { return !(*this == o); }
+};
+
+// A report template: page set-up and bands of objects, all measured in millimetres.
+// A value type, so an editor keeps undo steps as copies; each change is one small call.
+//
+// The file is XML:
+//   <report version="1">
+//     <page paper="A4|A5|Letter|custom" width=".." height=".." orientation="portrait|landscape"
+//           margin-left=".." margin-top=".." margin-right=".." margin-bottom=".."/>
+//     <band type="title|pageheader|master|detail|summary|pagefooter" height=".." dataset="..">
+//       <text x y width height font size bold italic underline color fill align valign wrap
+//             frame="all|none|left top right bottom" frame-width format>No: [Sozlesme.Kimlik]</text>
+//       <richtext .. field="[Firma_Bilgisi.Maddeler]"/>   or fixed RTF as content
+//       <picture .. field="[Firma_Bilgisi.Logo]" scale="keep|stretch"/>   or base64 as content
+//       <line .. line-width color/>  <rect .. line-width color fill frame/>  <tick .. value="[Set.Field]"/>
+//     </band>
+//   </report>
+// Lengths in millimetres, font sizes in points, colours as #rrggbb or #aarrggbb.
+class Template {
+public:
+    static constexpr int FormatVersion = 1;
+
+    Template() = default;
+
+    // Reads a template file; throws TemplateError naming the file when it cannot be read.
+    static Template load(const QString& path);
+    // Reads a template from bytes; `sourceName` names it in messages.
+    static Template loadFromData(const QByteArray& xml, const QString& sourceName = QString());
+    // Writes the template; throws TemplateError naming the file when it cannot be written.
+    // Records `path` as the template's file name.
+    void save(const QString& path);
+    QByteArray toXml() const;
+
+    // The file this template was loaded from or saved to last.
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString& path) { m_fileName = path; }
+    // What loading skipped or corrected (unknown names, values out of range).
+    const QStringList& warnings() const { return m_warnings; }
+
+    PageSetup page;
+    Extras extras; // of the root element
+
+    const QList<Band>& bands() const { return m_bands; }
+    const Band* band(int id) const;
+    const ReportObject* object(int id) const;
+    // The band holding object `id`, or null.
+    const Band* bandOf(int objectId) const;
+
+    // Editing: each returns false (or 0) when the id is unknown and then changes nothing.
+    int addBand(Band band, int index = -1); // returns the band's new id; its objects get new ids
+    bool removeBand(int bandId);
+    bool updateBand(const Band& band); // replaces the band with the same id (objects included)
+    int addObject(int bandId, ReportObject object); // returns the object's new id
+    bool removeObject(int objectId);
+    bool updateObject(const ReportObject& object); // replaces the object with the same id
+    bool setObjectRect(int objectId, const QRectF& rectMm);
+    bool moveObjectToBand(int objectId, int bandId);
+
+    // Same page, bands and objects (file name and warnings aside).
+    bool operator==(const Template& o) const
+    {
+        return page == o.page && extras == o.extras && m_bands == o.m_bands;
+    }
+    bool operator!=(const Template& o) const { return !(*this == o); }
+
+private:
+    int nextId() { return ++m_lastId; }
+    ReportObject* findObject(int id, Band** band = nullptr);
+
+    QList<Band> m_bands;
+    int m_lastId = 0;
+    QString m_fileName;
+    QStringList m_warnings;
+
+    friend class TemplateReader;
+};
+
+QString bandTypeName(BandType type);
+QString objectTypeName(ObjectType type);
+
+} // namespace report

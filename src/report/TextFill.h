@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+namespace report {
+
+// A text object's text cut into fixed pieces and placeholders.
+struct TextPiece {
+    enum Kind { Literal, Field, Page, Pages };
+    Kind kind = Literal;
+    QString text;    // Literal: the text itself
+    QString dataSet; // Field
+    QString field;   // Field
+};
+
+// Cuts "No: [Sozlesme.Kimlik], page [Page] of [Pages]" into pieces. Brackets that hold no
+// placeholder stay text.
+QList<TextPiece> parseText(const QString& text);
+
+// A value as a template prints it: "#.0,0" money, "date", "hh:mm"; without a format dates
+// print as dates, times as "hh:mm" and numbers plainly.
+QString formatValue(const QVariant& value, const QString& format, const QLocale& locale);
+
+// A field reference of a rich-text or picture object: "[Set.Field]" (brackets optional).
+bool parseFieldRef(const QString& ref, QString* dataSet, QString* field);
+
+} // namespace report
