@@ -1,6 +1,7 @@
 #include "Ev_Adresi.h"
 
 #include "Sozlesme_Giris.h"
+#include "controls/Bound.h"
 #include "controls/DbEdit.h"
 #include "controls/DbMemo.h"
 #include "controls/KeyNavigator.h"
@@ -9,19 +10,11 @@ TFormEv_Adresi::TFormEv_Adresi(TFormSozlesme& contractWindow)
     : SideForm(contractWindow, "FormEv_Adresi", "Diger_Adresi_Pasaport_Bilgileri", "Diger_Adresi_Pasaport_Bilgileri")
 {
     db::DataSource* ds = &contractWindow.DSSozlesme;
-    DBEdit7 = new ui::DbEdit(this);
-    DBEdit7->setObjectName(QStringLiteral("DBEdit7"));
-    DBEdit7->bind(ds, QStringLiteral("Is_Tel"));
-    DBMemo1 = new ui::DbMemo(this);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->bind(ds, QStringLiteral("Is_Adres"));
+    DBEdit7 = ui::bound<ui::DbEdit>(this, "DBEdit7", ds, "Is_Tel");
+    DBMemo1 = ui::bound<ui::DbMemo>(this, "DBMemo1", ds, "Is_Adres");
     DBMemo1->setFixedHeight(64);
-    DBEdit2 = new ui::DbEdit(this);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->bind(ds, QStringLiteral("Pasaport_No"));
-    DBEdit3 = new ui::DbEdit(this);
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    DBEdit3->bind(ds, QStringLiteral("Ulke"));
+    DBEdit2 = ui::bound<ui::DbEdit>(this, "DBEdit2", ds, "Pasaport_No");
+    DBEdit3 = ui::bound<ui::DbEdit>(this, "DBEdit3", ds, "Ulke");
     addRow("Telefon", {DBEdit7});
     addRow("Adres", {DBMemo1});
     addRow("Pasaport_No", {DBEdit2});

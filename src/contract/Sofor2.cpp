@@ -1,6 +1,7 @@
 #include "Sofor2.h"
 
 #include "Sozlesme_Giris.h"
+#include "controls/Bound.h"
 #include "controls/DbDateEdit.h"
 #include "controls/DbEdit.h"
 #include "controls/KeyNavigator.h"
@@ -8,18 +9,8 @@
 TFormSofor2::TFormSofor2(TFormSozlesme& contractWindow) : SideForm(contractWindow, "FormSofor2", "2_Sofor", "2_Sofor")
 {
     db::DataSource* ds = &contractWindow.DSSozlesme;
-    auto edit = [&](const char* name, const char* field) {
-        auto* e = new ui::DbEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->bind(ds, QLatin1String(field));
-        return e;
-    };
-    auto date = [&](const char* name, const char* field) {
-        auto* e = new ui::DbDateEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->bind(ds, QLatin1String(field));
-        return e;
-    };
+    auto edit = [&](const char* name, const char* field) { return ui::bound<ui::DbEdit>(this, name, ds, field); };
+    auto date = [&](const char* name, const char* field) { return ui::bound<ui::DbDateEdit>(this, name, ds, field); };
     DBEdit6 = edit("DBEdit6", "Sofor2_TC_Kimlik");
     DBEdit4 = edit("DBEdit4", "Sofor2_Ad_Soyad");
     DBEdit5 = edit("DBEdit5", "Sofor2_Dog_Yer");

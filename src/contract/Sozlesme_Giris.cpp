@@ -11,6 +11,7 @@
 #include "search/Kiralayan_Ara.h"
 #include "search/Sozlesme_Ara.h"
 #include "controls/DateEdit.h"
+#include "controls/Bound.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
 #include "controls/DbEdit.h"
@@ -209,27 +210,20 @@ void TFormSozlesme::buildWindow()
     const int contentHeight = height() - barHeight;
     content->setFixedSize(kBlankButtonLeft + kCommandWidth + kMargin, contentHeight);
 
-    auto edit = [&](const char* name, const char* field) {
-        auto* e = named(new ui::DbEdit(content), name);
-        e->bind(&DSSozlesme, QLatin1String(field));
-        return e;
-    };
+    auto edit = [&](const char* name, const char* field) { return ui::bound<ui::DbEdit>(content, name, &DSSozlesme, field); };
     auto dateEdit = [&](const char* name, const char* field) {
-        auto* e = named(new ui::DbDateEdit(content), name);
-        e->bind(&DSSozlesme, QLatin1String(field));
+        auto* e = ui::bound<ui::DbDateEdit>(content, name, &DSSozlesme, field);
         e->setMinimumWidth(108);
         e->setMaximumWidth(120);
         return e;
     };
     auto timeEdit = [&](const char* name, const char* field) {
-        auto* e = named(new ui::DbTimeEdit(content), name);
-        e->bind(&DSSozlesme, QLatin1String(field));
+        auto* e = ui::bound<ui::DbTimeEdit>(content, name, &DSSozlesme, field);
         e->setFixedWidth(60);
         return e;
     };
     auto memo = [&](const char* name, const char* field) {
-        auto* m = named(new ui::DbMemo(content), name);
-        m->bind(&DSSozlesme, QLatin1String(field));
+        auto* m = ui::bound<ui::DbMemo>(content, name, &DSSozlesme, field);
         m->setFixedHeight(46);
         return m;
     };
@@ -325,8 +319,7 @@ void TFormSozlesme::buildWindow()
     DBEdit22 = edit("DBEdit22", "Donus_Ben");
     for (ui::DbEdit* km : {DBEdit18, DBEdit19})
         km->setAlignment(Qt::AlignRight);
-    DBComboBox1 = named(new ui::DbComboBox(content), "DBComboBox1");
-    DBComboBox1->bind(&DSSozlesme, QStringLiteral("Dondu"));
+    DBComboBox1 = ui::bound<ui::DbComboBox>(content, "DBComboBox1", &DSSozlesme, "Dondu");
     {
         QFont f = DBComboBox1->font();
         f.setBold(true);
