@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   python3
   libreoffice-writer-nogui unzip
+  liblnk-utils
 )
 
 missing=()

@@ -26,6 +26,7 @@
 #include "db/Transaction.h"
 
 #include "db/Format.h"
+#include "shell/Kisayol.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -495,6 +496,7 @@ void TFormSozlesme::buildWindow()
 void TFormSozlesme::FormCreate()
 {
     Form_Cevir(this);
+    shell::Kisayol_Olustur(shell::programFile(DataModule1.Program_Yolu), 0);
     const QString searchTip = Ceviri_Bul(QStringLiteral("Ara_F4"));
     for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton4, DBEdit1, DBEdit6, DBEdit12})
         w->setToolTip(searchTip);
