@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth
   python3
   libreoffice-writer-nogui unzip
-  liblnk-utils
+  liblnk-utils desktop-file-utils
 )
 
 missing=()

@@ -26,6 +26,8 @@ install -m 755 build/install/motavek-newdb dist/motavek-newdb
 if [ ! -e dist/OtoFilo_Sozlesme.mdb ]; then
   dist/motavek-newdb dist/OtoFilo_Sozlesme.mdb "${lang_flag[@]}"
 fi
+# A menu item with the program's icon; a desktop without one is no reason to stop.
+scripts/desktop-entry.sh dist || echo "setup: the desktop entry could not be written" >&2
 echo "setup: the program folder is $(pwd)/dist"
 
 if [ "$build_only" -eq 1 ]; then

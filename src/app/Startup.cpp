@@ -10,10 +10,19 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
         prepare(m_dataModule);
     ui::guarded(nullptr, [this] { m_dataModule.DataModuleCreate(); });
     m_mainWindow = std::make_unique<TFormSozlesme>(m_dataModule);
+    m_mainWindow->setWindowIcon(programIcon());
     // Once a day, at the first start: a copy of the office's memory. Silent when it works.
     if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()) {
         ui::guarded(m_mainWindow.get(), [this] {
             data::Backup(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu).daily(m_mainWindow->clock().date());
         });
     }
+}
+
+QIcon Startup::programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/install/icons/motavek-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -3,6 +3,7 @@
 #include "contract/Sozlesme_Giris.h"
 #include "data/DataModule.h"
 
+#include <QIcon>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,9 @@ class Startup {
 public:
     // `prepare` runs on the data module before its creation steps (tests set seams there).
     explicit Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare = {});
+    // The program's icon, in every size it is drawn in.
+    static QIcon programIcon();
+
     TDataModule1& dataModule() { return m_dataModule; }
     TFormSozlesme& mainWindow() { return *m_mainWindow; }
 

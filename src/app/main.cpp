@@ -6,6 +6,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MOTAVEK"));
+    // The desktop entry's name, so the window is grouped under its menu item and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("motavek"));
+    QApplication::setWindowIcon(Startup::programIcon());
     Startup startup(QCoreApplication::applicationFilePath());
     startup.mainWindow().show();
     return QApplication::exec();
