@@ -235,6 +235,7 @@ QString TFormFirma_Bilgisi::choosePicture(QWidget* parent)
             reader.setScaledSize(size.scaled(200, 160, Qt::KeepAspectRatio));
         preview->setPixmap(QPixmap::fromImage(reader.read()));
     });
+    dialog.resize(860, 480); // room for the list beside the preview
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

@@ -15,6 +15,7 @@ DbRichEdit::DbRichEdit(QWidget* parent) : QTextEdit(parent), m_link(this, *this,
 {
     setTabChangesFocus(true);
     setAcceptRichText(true);
+    m_link.setEscapeReverts(false);
     connect(this, &QTextEdit::textChanged, &m_link, &FieldLink::textChanged);
 }
 

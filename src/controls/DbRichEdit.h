@@ -10,7 +10,7 @@ namespace ui {
 // rich text, or rich text that cannot be read, shows as plain text, so nothing of it is lost.
 // Pasted formatted text keeps its formatting (rich text and HTML from other programs).
 // Like a memo, Tab leaves it and Enter starts a new paragraph; what was typed is written when
-// the focus leaves it or the row is stored.
+// the focus leaves it or the row is stored. Escape never throws typed text away.
 class DbRichEdit : public QTextEdit, protected FieldEditor {
     Q_OBJECT
 public:

@@ -12,10 +12,12 @@
 #include "data/DataModule.h"
 #include "text/RtfReader.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QImage>
 #include <QImageReader>
@@ -457,6 +459,33 @@ private slots:
         QVERIFY(cw.prompts.shown.isEmpty());
     }
 
+    // Every way of closing stores the articles; Escape closes without throwing the text away.
+    void articlesStoredOnEveryClose_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << "box";
+        QTest::newRow("Kapat") << "button";
+        QTest::newRow("Escape") << "escape";
+    }
+    void articlesStoredOnEveryClose()
+    {
+        QFETCH(QString, how);
+        ContractWindow cw;
+        QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [&](TFormSozlesme_Madde* f) {
+            testing::typeText(f->DBRichEdit1, "Madde 1: Araç temiz teslim edilir.");
+            if (how == "box")
+                f->close();
+            else if (how == "button")
+                QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+            else
+                QTest::keyClick(f->DBRichEdit1, Qt::Key_Escape);
+            QVERIFY(!f->isVisible());
+        }));
+        QTextDocument doc;
+        QVERIFY(text::RtfReader::toDocument(storedArticles(cw).toUtf8(), &doc));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Madde 1: Araç temiz teslim edilir."));
+    }
+
     // Bold, italic and two fonts survive closing (by the close box) and opening again.
     void articlesKeepTheirFormatting()
     {
@@ -647,6 +676,25 @@ private slots:
             p.drawText(QRect(120, 0, 240, 120), Qt::AlignVCenter | Qt::AlignLeft, "EGE OTO");
         }
         writeFile(pictures.filePath("logo.jpg"), encoded(logo, "JPEG"));
+        writeFile(pictures.filePath("ESKI_LOGO.JPG"), encoded(logo, "JPEG"));
+        writeFile(pictures.filePath("notlar.txt"), "-");
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->setDirectory(pictures.path());
+            QTest::qWait(300);
+            // The clerk moves through the list: the picture under the cursor shows beside it.
+            if (auto* view = d->findChild<QAbstractItemView*>("treeView")) {
+                view->setFocus();
+                view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+                QTest::keyClick(view, Qt::Key_Down);
+            }
+            QTest::qWait(100);
+            d->grab().save(dir + "/picture-dialog.png");
+            d->reject();
+        });
+        QVERIFY(TFormFirma_Bilgisi::choosePicture(nullptr).isEmpty());
         ContractWindow cw;
         TFormFirma_Bilgisi f(cw.w());
         showActive(f);
