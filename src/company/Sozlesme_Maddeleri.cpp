@@ -12,6 +12,7 @@
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -157,7 +158,7 @@ TFormSozlesme_Madde::TFormSozlesme_Madde(TFormSozlesme& contractWindow)
         f.setFontFamilies(QStringList{family});
         format(f);
     });
-    connect(Yazi_Boyu, &QComboBox::textActivated, this, [this](const QString& size) {
+    auto applySize = [this](const QString& size) {
         const int points = size.toInt();
         if (points <= 0) {
             showFormat();
@@ -166,7 +167,10 @@ TFormSozlesme_Madde::TFormSozlesme_Madde(TFormSozlesme& contractWindow)
         QTextCharFormat f;
         f.setFontPointSize(points);
         format(f);
-    });
+    };
+    connect(Yazi_Boyu, &QComboBox::textActivated, this, applySize);
+    // A size that is not in the list is taken too.
+    connect(Yazi_Boyu->lineEdit(), &QLineEdit::returnPressed, this, [this, applySize] { applySize(Yazi_Boyu->currentText()); });
     connect(DBRichEdit1, &QTextEdit::currentCharFormatChanged, this, &TFormSozlesme_Madde::showFormat);
     connect(DBRichEdit1, &QTextEdit::cursorPositionChanged, this, &TFormSozlesme_Madde::showFormat);
 

@@ -21,6 +21,7 @@
 #include <QFontComboBox>
 #include <QImage>
 #include <QImageReader>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -140,7 +141,22 @@ void typeArticles(TFormSozlesme_Madde* f)
     QTest::keyClick(e, Qt::Key_I, Qt::ControlModifier);
     QTest::keyClick(e, Qt::Key_Return);
     emit f->Yazi_Tipi->textActivated(QStringLiteral("DejaVu Serif"));
+    // A size typed into the box, and the paragraph centred by its key.
+    f->Yazi_Boyu->lineEdit()->selectAll();
+    QTest::keyClicks(f->Yazi_Boyu->lineEdit(), "13");
+    QTest::keyClick(f->Yazi_Boyu->lineEdit(), Qt::Key_Return);
     testing::typeText(e, "Madde 2: Araç temiz teslim edilir.");
+    QTest::keyClick(e, Qt::Key_E, Qt::ControlModifier);
+}
+
+// The size of the text and alignment of the paragraph that hold `word`.
+QString sizeAndAlignment(const QTextDocument& doc, const QString& word)
+{
+    const QTextCursor c = doc.find(word);
+    if (c.isNull())
+        return QStringLiteral("missing");
+    const Qt::Alignment a = c.block().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    return QStringLiteral("%1pt %2").arg(c.charFormat().fontPointSize()).arg(a == Qt::AlignHCenter ? "centre" : "other");
 }
 
 const QStringList kTypedRuns = {"Madde 1:: f=DejaVu Sans", "Kalın: b f=DejaVu Sans", "Eğik: i f=DejaVu Sans",
@@ -494,13 +510,16 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), f->DBRichEdit1);
             typeArticles(f);
             QCOMPARE(runs(*f->DBRichEdit1->document()), kTypedRuns);
+            QCOMPARE(sizeAndAlignment(*f->DBRichEdit1->document(), "Araç"), QStringLiteral("13pt centre"));
             f->close();
         }));
         QVERIFY(storedArticles(cw).startsWith("{\\rtf1"));
         QStringList reopened;
         bool boldShown = false;
+        QString sizeShown;
         QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [&](TFormSozlesme_Madde* f) {
             reopened = runs(*f->DBRichEdit1->document());
+            sizeShown = sizeAndAlignment(*f->DBRichEdit1->document(), "Araç");
             // The bar follows the text under the cursor.
             QTextCursor c = f->DBRichEdit1->document()->find("Kalın");
             c.clearSelection();
@@ -508,6 +527,7 @@ private slots:
             boldShown = f->Kalin->isChecked() && !f->Italik->isChecked();
         }));
         QCOMPARE(reopened, kTypedRuns);
+        QCOMPARE(sizeShown, QStringLiteral("13pt centre"));
         QVERIFY(boldShown);
         QVERIFY(cw.prompts.shown.isEmpty());
     }
@@ -542,6 +562,9 @@ private slots:
         QCOMPARE(odt.fontOf(plain), QStringLiteral("DejaVu Sans"));
         QCOMPARE(odt.fontOf(bold), QStringLiteral("DejaVu Sans"));
         QCOMPARE(odt.fontOf(serif), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(serif.value("fo:font-size"), QStringLiteral("13pt"));
+        QCOMPARE(serif.value("fo:text-align"), QStringLiteral("center"));
+        QVERIFY(plain.value("fo:text-align", "start") != "center");
     }
 
     // Formatted text pasted from another program keeps its formatting, in whichever form it
