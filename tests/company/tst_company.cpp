@@ -182,15 +182,19 @@ private slots:
     void jpegIsStoredAsBitmap_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper case") << "LOGO.JPG";
-        QTest::newRow("lower case") << "logo.jpeg";
-        QTest::newRow("mixed case") << "Logo.JpEg";
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("upper case") << "LOGO.JPG" << false;
+        QTest::newRow("lower case") << "logo.jpeg" << false;
+        QTest::newRow("mixed case") << "Logo.JpEg" << false;
+        QTest::newRow("grey picture") << "gri.jpg" << true;
     }
     void jpegIsStoredAsBitmap()
     {
         QFETCH(QString, name);
+        QFETCH(bool, grey);
         QTemporaryDir pictures, work;
-        writeFile(pictures.filePath(name), encoded(testPicture(96, 40), "JPEG"));
+        const QImage picture = grey ? testPicture(96, 40).convertToFormat(QImage::Format_Grayscale8) : testPicture(96, 40);
+        writeFile(pictures.filePath(name), encoded(picture, "JPEG"));
         QDir::setCurrent(work.path());
         ContractWindow cw;
         const QStringList programFolder = QDir(cw.db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -210,7 +214,9 @@ private slots:
         const QImage back = reader.read();
         QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(back.size(), QSize(96, 40));
-        QCOMPARE(QColor(back.pixel(5, 5)).red() > 200, true); // the yellow corner is top left
+        // The light corner is top left, the white one bottom right.
+        QVERIFY2(QColor(back.pixel(5, 5)).red() > 150, qPrintable(QColor(back.pixel(5, 5)).name()));
+        QVERIFY2(QColor(back.pixel(90, 35)).lightness() > 230, qPrintable(QColor(back.pixel(90, 35)).name()));
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(cw.db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), programFolder);
     }
@@ -229,6 +235,39 @@ private slots:
         QCOMPARE(f.DBImage1->image().size(), QSize(33, 17));
         f.close();
         QCOMPARE(storedLogo(cw), bmp);
+    }
+
+    // Any other picture (a PNG, a JPEG under a bitmap's name) is kept as a bitmap file too, as
+    // the logo column holds and the printed layouts read; transparency becomes white.
+    void otherPicturesBecomeBitmaps_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QImage clear(40, 20, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        QPainter(&clear).fillRect(0, 0, 20, 20, QColor(200, 0, 0));
+        QTest::newRow("PNG with transparency") << "logo.png" << encoded(clear, "PNG");
+        QTest::newRow("JPEG named .bmp") << "logo.bmp" << encoded(clear.convertToFormat(QImage::Format_RGB32), "JPEG");
+    }
+    void otherPicturesBecomeBitmaps()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir pictures;
+        writeFile(pictures.filePath(name), bytes);
+        ContractWindow cw;
+        TFormFirma_Bilgisi f(cw.w());
+        showActive(f);
+        f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath(name); };
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        f.close();
+        const QByteArray logo = storedLogo(cw);
+        QVERIFY(logo.startsWith("BM"));
+        const QImage back = QImage::fromData(logo, "BMP");
+        QCOMPARE(back.size(), QSize(40, 20));
+        QVERIFY(QColor(back.pixel(5, 5)).red() > 150 && QColor(back.pixel(5, 5)).green() < 80);
+        if (name.endsWith(".png"))
+            QCOMPARE(QColor(back.pixel(35, 10)), QColor(Qt::white));
     }
 
     // Cancelling the dialog changes nothing and starts no editing.
@@ -678,8 +717,16 @@ private slots:
 
     // Pictures of both windows for a person to look at: written only when MOTAVEK_SCREENSHOTS
     // names a folder.
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
     void screenshots()
     {
+        QFETCH(bool, english);
+        const QString tag = english ? "-en" : "";
         const QString dir = qEnvironmentVariable("MOTAVEK_SCREENSHOTS");
         if (dir.isEmpty())
             QSKIP("set MOTAVEK_SCREENSHOTS to a folder to write the pictures");
@@ -702,6 +749,8 @@ private slots:
         writeFile(pictures.filePath("ESKI_LOGO.JPG"), encoded(logo, "JPEG"));
         writeFile(pictures.filePath("notlar.txt"), "-");
         QTimer::singleShot(0, [&] {
+            if (english)
+                return;
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!d)
                 return;
@@ -717,8 +766,11 @@ private slots:
             d->grab().save(dir + "/picture-dialog.png");
             d->reject();
         });
-        QVERIFY(TFormFirma_Bilgisi::choosePicture(nullptr).isEmpty());
-        ContractWindow cw;
+        if (!english)
+            QVERIFY(TFormFirma_Bilgisi::choosePicture(nullptr).isEmpty());
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options);
         TFormFirma_Bilgisi f(cw.w());
         showActive(f);
         auto type = [](QWidget* w, const QString& text) {
@@ -738,7 +790,7 @@ private slots:
         f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath("logo.jpg"); };
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
         f.DBEdit1->setFocus();
-        QVERIFY(f.grab().save(dir + "/company.png"));
+        QVERIFY(f.grab().save(dir + "/company" + tag + ".png"));
         f.close();
 
         TFormSozlesme_Madde m(cw.w());
@@ -752,7 +804,7 @@ private slots:
         QTest::keyClick(m.DBRichEdit1, Qt::Key_E, Qt::ControlModifier);
         QTextCursor c = m.DBRichEdit1->document()->find("Kalın");
         m.DBRichEdit1->setTextCursor(c);
-        QVERIFY(m.grab().save(dir + "/articles.png"));
+        QVERIFY(m.grab().save(dir + "/articles" + tag + ".png"));
         m.close();
     }
 };
