@@ -53,14 +53,49 @@ QByteArray bitmapFileOf(QImage image)
     return bytes;
 }
 
+// Whether the JPEG's segments run on to its end-of-image marker. The segments are followed
+// rather than the file's tail searched: a thumbnail inside the header has a marker of its own,
+// and phones append data (a motion photo's video) after the picture.
+bool jpegComplete(const QByteArray& bytes)
+{
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 2; // after start-of-image
+    while (i + 2 <= n) {
+        if (d[i] != 0xFF)
+            return false;
+        const uchar marker = d[i + 1];
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 4 > n)
+            return false;
+        const int length = (d[i + 2] << 8) | d[i + 3];
+        if (length < 2)
+            return false;
+        i += 2 + length;
+        if (marker == 0xDA) {
+            // Coded data runs to the next marker other than a stuffed byte or a restart.
+            while (i + 1 < n && !(d[i] == 0xFF && d[i + 1] != 0x00 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7)))
+                ++i;
+        }
+    }
+    return false;
+}
+
 // A picture file cut short (an interrupted copy or download) decodes without complaint, its
 // missing part painted grey or black: refuse it rather than keep a damaged logo.
 bool cutShort(const QByteArray& bytes, const QByteArray& format)
 {
-    if (format == "jpeg") {
-        // The end-of-image marker closes every complete JPEG (a few padding bytes may follow).
-        return !bytes.right(1024).contains(QByteArray("\xFF\xD9", 2));
-    }
+    if (format == "jpeg")
+        return !jpegComplete(bytes);
     if (format == "bmp" && bytes.size() >= 54) {
         const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
         const auto i32 = [&](int at) { return qFromLittleEndian<qint32>(bytes.constData() + at); };

@@ -56,6 +56,23 @@ QByteArray encoded(const QImage& img, const char* format)
     return bytes;
 }
 
+// A JPEG with a small picture inside its header, as cameras write their thumbnail.
+QByteArray withThumbnail(const QByteArray& jpeg)
+{
+    const QByteArray thumb = encoded(testPicture(16, 8), "JPEG");
+    QByteArray app1("Exif\0\0", 6);
+    app1 += thumb;
+    const int length = app1.size() + 2;
+    QByteArray out = jpeg.left(2);
+    out += char(0xFF);
+    out += char(0xE1);
+    out += char(length >> 8);
+    out += char(length & 0xFF);
+    out += app1;
+    out += jpeg.mid(2);
+    return out;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -183,18 +200,24 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("grey");
-        QTest::newRow("upper case") << "LOGO.JPG" << false;
-        QTest::newRow("lower case") << "logo.jpeg" << false;
-        QTest::newRow("mixed case") << "Logo.JpEg" << false;
-        QTest::newRow("grey picture") << "gri.jpg" << true;
+        QTest::addColumn<QByteArray>("after"); // what follows the picture in the file
+        QTest::newRow("upper case") << "LOGO.JPG" << false << QByteArray();
+        QTest::newRow("lower case") << "logo.jpeg" << false << QByteArray();
+        QTest::newRow("mixed case") << "Logo.JpEg" << false << QByteArray();
+        QTest::newRow("grey picture") << "gri.jpg" << true << QByteArray();
+        QTest::newRow("thumbnail in the header") << "kamera.jpg" << false << QByteArray("thumbnail");
+        // A phone's motion photo carries its video after the picture.
+        QTest::newRow("data after the picture") << "hareketli.jpg" << false << QByteArray(8000, 'v');
     }
     void jpegIsStoredAsBitmap()
     {
         QFETCH(QString, name);
         QFETCH(bool, grey);
+        QFETCH(QByteArray, after);
         QTemporaryDir pictures, work;
         const QImage picture = grey ? testPicture(96, 40).convertToFormat(QImage::Format_Grayscale8) : testPicture(96, 40);
-        writeFile(pictures.filePath(name), encoded(picture, "JPEG"));
+        const QByteArray jpeg = encoded(picture, "JPEG");
+        writeFile(pictures.filePath(name), after == "thumbnail" ? withThumbnail(jpeg) : jpeg + after);
         QDir::setCurrent(work.path());
         ContractWindow cw;
         const QStringList programFolder = QDir(cw.db.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -294,6 +317,9 @@ private slots:
         QTest::newRow("text named .jpg") << "notlar.jpg" << QByteArray("Bu bir resim değil\n");
         QTest::newRow("jpeg cut short") << "kesik.JPG" << jpeg.left(40);
         QTest::newRow("jpeg cut in half") << "yarim.jpg" << jpeg.left(jpeg.size() / 2);
+        QTest::newRow("jpeg cut before its end mark") << "kesik2.jpg" << jpeg.left(jpeg.size() - 2);
+        const QByteArray camera = withThumbnail(jpeg);
+        QTest::newRow("jpeg with a thumbnail, cut") << "kamera.jpg" << camera.left(camera.size() - 200);
         QTest::newRow("text named .bmp") << "notlar.bmp" << QByteArray("BM but nothing else of a bitmap");
         QTest::newRow("bitmap cut short") << "kesik.bmp" << bmp.left(60);
         QTest::newRow("bitmap cut in half") << "yarim.bmp" << bmp.left(bmp.size() / 2);
