@@ -6,6 +6,8 @@
 #include "Sofor2.h"
 #include "Sozlesme_Ek_Bedel.h"
 #include "Warnings.h"
+#include "company/Firma_Bilgileri.h"
+#include "company/Sozlesme_Maddeleri.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
 #include "search/Kiralayan_Ara.h"
@@ -480,6 +482,8 @@ void TFormSozlesme::buildWindow()
         box->installEventFilter(this);
     click(BitBtn15, &TFormSozlesme::BitBtn15Click);
     click(BitBtn16, &TFormSozlesme::BitBtn16Click);
+    click(BitBtn7, &TFormSozlesme::BitBtn7Click);
+    click(BitBtn8, &TFormSozlesme::BitBtn8Click);
 
     // Leaving a date, the day count or an amount brings days and money in line.
     auto onExit = [this](ui::DbEdit* box, void (contract::Pricing::*rule)()) {
@@ -598,6 +602,23 @@ void TFormSozlesme::BitBtn14Click()
     if (!postPending())
         return;
     TFormAksesuarlar form(*this);
+    form.exec();
+}
+
+void TFormSozlesme::BitBtn7Click()
+{
+    // A contract that cannot be stored keeps the window closed.
+    if (!postPending())
+        return;
+    TFormFirma_Bilgisi form(*this);
+    form.exec();
+}
+
+void TFormSozlesme::BitBtn8Click()
+{
+    if (!postPending())
+        return;
+    TFormSozlesme_Madde form(*this);
     form.exec();
 }
 

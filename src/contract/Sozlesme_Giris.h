@@ -158,6 +158,8 @@ private:
     void BitBtn15Click();
     void BitBtn16Click();
     void BitBtn14Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
 
     // Record rules of a contract and its accessories.
     void ADOQuerySozlesmeNewRecord(db::Query& q);

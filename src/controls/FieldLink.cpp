@@ -216,7 +216,7 @@ bool FieldLink::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ShortcutOverride: {
         // Escape restores the field first; a window's Escape shortcut must not take it.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (m_kind != Kind::Choice && m_modified && key->key() == Qt::Key_Escape) {
+        if (m_kind != Kind::Choice && m_escapeReverts && m_modified && key->key() == Qt::Key_Escape) {
             key->accept();
             return true;
         }
@@ -234,7 +234,7 @@ bool FieldLink::keyPress(QKeyEvent* event)
 {
     if (m_kind == Kind::Choice)
         return false;
-    if (event->key() == Qt::Key_Escape && m_modified) {
+    if (event->key() == Qt::Key_Escape && m_escapeReverts && m_modified) {
         revert();
         event->accept();
         return true;

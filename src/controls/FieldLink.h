@@ -52,6 +52,10 @@ public:
     QString fieldName() const { return m_fieldName; }
     db::Field* field() const;
 
+    // Whether Escape throws away what was typed since the control took the focus (on by
+    // default; a page of formatted text is too much to lose to one key).
+    void setEscapeReverts(bool on) { m_escapeReverts = on; }
+
     // True while the control holds text the user changed and has not yet written.
     bool isModified() const { return m_modified; }
 
@@ -92,6 +96,7 @@ private:
     QString m_fieldName;
     bool m_modified = false;
     bool m_loading = false;
+    bool m_escapeReverts = true;
     QList<QMetaObject::Connection> m_connections;
 };
 

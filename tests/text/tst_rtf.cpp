@@ -2,21 +2,19 @@
 // write, and damaged input.
 #include "text/RtfReader.h"
 #include "text/RtfWriter.h"
+#include "support/LibreOffice.h"
 
 #include <QBuffer>
 #include <QtEndian>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using text::RtfReader;
@@ -587,11 +585,8 @@ private slots:
     // and back into rich text of its own, which we read.
     void otherProgramReadsIt()
     {
-        const QString soffice = QStandardPaths::findExecutable("soffice");
-        if (soffice.isEmpty())
-            QSKIP("soffice (Debian package libreoffice-writer-nogui) is not installed: no second program to read our rich text");
-        if (QStandardPaths::findExecutable("unzip").isEmpty())
-            QSKIP("unzip (Debian package unzip) is not installed: the converted file cannot be opened");
+        if (testing::libreOffice().isEmpty())
+            QSKIP("soffice (Debian package libreoffice-writer-nogui) or unzip is not installed: no second program to read our rich text");
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
 
@@ -625,90 +620,18 @@ private slots:
         }
 
         auto convert = [&](const QString& file, const QString& to, const QString& outDir) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("HOME", tmp.path()); // nothing of it lands in the real home folder
-            p.setProcessEnvironment(env);
-            p.start(soffice, {"--headless", "--norestore", "-env:UserInstallation=" + QUrl::fromLocalFile(tmp.filePath("lo")).toString(),
-                              "--convert-to", to, "--outdir", outDir, file});
-            if (!p.waitForFinished(240000)) {
-                p.kill();
-                p.waitForFinished();
-                return QString("soffice did not finish");
-            }
-            return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAll());
+            return testing::convertWithLibreOffice(file, to, outDir, tmp.path());
         };
         QString failure = convert(rtfPath, "odt", tmp.path());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        QProcess unzip;
-        unzip.start("unzip", {"-p", tmp.filePath("madde.odt"), "content.xml"});
-        QVERIFY(unzip.waitForFinished(60000));
-        const QByteArray xml = unzip.readAllStandardOutput();
-        QVERIFY2(!xml.isEmpty(), "no content.xml in the converted file");
-
-        // Automatic styles: name -> properties (fo:font-weight, style:font-name, ...), then the
-        // paragraphs as runs of text with the properties of paragraph and span together.
-        struct Run {
-            QString text;
-            QHash<QString, QString> props;
-        };
-        QHash<QString, QHash<QString, QString>> styles;
-        QHash<QString, QString> fontFaces;
-        QList<QList<Run>> paragraphs;
-        QXmlStreamReader r(xml);
-        QString styleName;
-        QList<QHash<QString, QString>> stack;
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement()) {
-                const auto a = r.attributes();
-                if (r.qualifiedName() == u"style:font-face")
-                    fontFaces[a.value("style:name").toString()] = a.value("svg:font-family").toString().remove('\'');
-                else if (r.qualifiedName() == u"style:style")
-                    styleName = a.value("style:name").toString();
-                else if (r.qualifiedName() == u"style:text-properties" || r.qualifiedName() == u"style:paragraph-properties") {
-                    for (const auto& attr : a)
-                        styles[styleName][attr.qualifiedName().toString()] = attr.value().toString();
-                } else if (r.qualifiedName() == u"text:p" || r.qualifiedName() == u"text:h" || r.qualifiedName() == u"text:span") {
-                    QHash<QString, QString> props = stack.isEmpty() ? QHash<QString, QString>() : stack.last();
-                    const QString s = a.value("text:style-name").toString();
-                    for (auto it = styles[s].cbegin(); it != styles[s].cend(); ++it)
-                        props[it.key()] = it.value();
-                    if (r.qualifiedName() != u"text:span")
-                        paragraphs.append(QList<Run>());
-                    stack.append(props);
-                } else if (r.qualifiedName() == u"text:s" && !paragraphs.isEmpty()) {
-                    paragraphs.last().append({QString(a.value("text:c").toInt() > 0 ? a.value("text:c").toInt() : 1, ' '), stack.last()});
-                } else if (r.qualifiedName() == u"text:tab" && !paragraphs.isEmpty()) {
-                    paragraphs.last().append({"\t", stack.last()});
-                }
-            } else if (r.isEndElement()) {
-                if (r.qualifiedName() == u"text:p" || r.qualifiedName() == u"text:h" || r.qualifiedName() == u"text:span")
-                    stack.removeLast();
-            } else if (r.isCharacters() && !stack.isEmpty() && !paragraphs.isEmpty()) {
-                paragraphs.last().append({r.text().toString(), stack.last()});
-            }
-        }
-        QVERIFY2(!r.hasError(), qPrintable(r.errorString()));
-
-        auto textOf = [](const QList<Run>& runs) {
-            QString t;
-            for (const Run& run : runs)
-                t += run.text;
-            return t;
-        };
-        QCOMPARE(paragraphs.size(), 2);
-        QCOMPARE(textOf(paragraphs[0]), QString("Düz Kalın Eğik Altı çizili"));
-        QCOMPARE(textOf(paragraphs[1]), QString("ÇĞİÖŞÜçğıöşü"));
-        auto propsOf = [&](int p, const QString& word) {
-            for (const Run& run : paragraphs[p])
-                if (run.text.contains(word))
-                    return run.props;
-            return QHash<QString, QString>();
-        };
-        auto font = [&](const QHash<QString, QString>& props) { return fontFaces.value(props.value("style:font-name"), props.value("style:font-name")); };
+        const testing::OdtText odt = testing::readOdt(tmp.filePath("madde.odt"));
+        QVERIFY2(odt.error.isEmpty(), qPrintable(odt.error));
+        QCOMPARE(odt.paragraphs.size(), 2);
+        QCOMPARE(odt.textOf(0), QString("Düz Kalın Eğik Altı çizili"));
+        QCOMPARE(odt.textOf(1), QString("ÇĞİÖŞÜçğıöşü"));
+        auto propsOf = [&](int p, const QString& word) { return odt.propsOf(p, word); };
+        auto font = [&](const QHash<QString, QString>& props) { return odt.fontOf(props); };
         const auto plain = propsOf(0, "Düz");
         const auto bold = propsOf(0, "Kalın");
         const auto italic = propsOf(0, "Eğik");

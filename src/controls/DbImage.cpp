@@ -1,0 +1,81 @@
+#include "DbImage.h"
+
+#include "db/Field.h"
+#include "db/Query.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace ui {
+
+DbImage::DbImage(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+}
+
+void DbImage::bind(db::DataSource* source, const QString& fieldName)
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    m_fieldName = fieldName;
+    if (source) {
+        m_connections << connect(source, &db::DataSource::dataChanged, this, [this](db::Field* changed) {
+            if (!changed || changed == field())
+                reload();
+        });
+        m_connections << connect(source, &db::DataSource::stateChanged, this, &DbImage::reload);
+    }
+    reload();
+}
+
+db::Field* DbImage::field() const
+{
+    if (!m_source || !m_source->dataSet() || m_fieldName.isEmpty())
+        return nullptr;
+    return m_source->dataSet()->findField(m_fieldName);
+}
+
+void DbImage::reload()
+{
+    QByteArray bytes;
+    const db::Field* f = field();
+    if (f && f->dataSet().isActive() && !f->dataSet().isEmpty())
+        bytes = f->asBytes();
+    if (bytes == m_bytes)
+        return; // decoding a large picture again for every keystroke elsewhere is wasted
+    m_bytes = bytes;
+    m_image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    update();
+}
+
+void DbImage::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    const QRect area = contentsRect().adjusted(3, 3, -3, -3);
+    if (!m_image.isNull() && area.isValid()) {
+        QSize size = m_image.size();
+        // Small logos are not blown up into blur; large ones fit.
+        if (size.width() > area.width() || size.height() > area.height())
+            size.scale(area.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(area.center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, m_image);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = contentsRect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
+}
+
+} // namespace ui
