@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace data {
@@ -72,9 +73,9 @@ void Backup::write(const QString& target)
         fail(QStringLiteral("the copy could not be closed"));
     }
     dest = nullptr;
-    // Only a complete copy ever carries the backup's name.
-    QFile::remove(target);
-    if (!QFile::rename(part, target))
+    // Only a complete copy ever carries the backup's name; renaming over an earlier copy of the
+    // day replaces it in one step, so a failed rename still leaves that one.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
         fail(QStringLiteral("the finished copy could not be named"));
 }
 

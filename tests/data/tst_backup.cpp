@@ -48,6 +48,13 @@ private slots:
                  db.scalar("SELECT count(*) FROM Language_Tbl").toInt());
         QVERIFY(!QFile::exists(copy + ".part"));
         QVERIFY(!b.daily(QDate(2026, 12, 12))); // not twice a day
+
+        // A copy on request later that day replaces the morning's with the newer state.
+        c.execute("INSERT INTO Sozlesme (Ad) VALUES ('stored 4')");
+        b.now(QDate(2026, 12, 12));
+        QCOMPARE(testing::scalarIn(copy, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(testing::scalarIn(copy, "SELECT count(*) FROM Sozlesme").toInt(), 4);
+        QCOMPARE(QDir(b.folder()).entryList(QDir::Files).size(), 1);
     }
 
     void theLastThirtyAreKept()
