@@ -26,6 +26,10 @@ install -m 755 build/install/motavek-newdb dist/motavek-newdb
 if [ ! -e dist/OtoFilo_Sozlesme.mdb ]; then
   dist/motavek-newdb dist/OtoFilo_Sozlesme.mdb "${lang_flag[@]}"
 fi
+# Contract layouts beside the program; an office's own edits are kept.
+for layout in install/layouts/Sozlesme*.frf; do
+  [ -e "dist/$(basename "$layout")" ] || install -m 644 "$layout" dist/
+done
 echo "setup: the program folder is $(pwd)/dist"
 
 if [ "$build_only" -eq 1 ]; then
