@@ -98,20 +98,28 @@ A = lambda field: "[Kira_Aksesuar.%s]" % field
 MONEY = "#.0,0"
 
 
-def letterhead(width, logo=(36, 19), name_size=13, height=25):
+def letterhead(width, logo=(36, 19), name_size=13, narrow=False):
     """The company's logo and details across the top of every page."""
+    lines = [F("Adres")]
+    if narrow:
+        lines += ["%s: %s    %s: %s" % (C("Telefon"), F("Telefon"), C("Mail"), F("Mail")),
+                  "%s: %s" % (C("Web"), F("Web"))]
+    else:
+        lines += ["%s: %s    %s: %s    %s: %s" % (C("Telefon"), F("Telefon"), C("Mail"), F("Mail"), C("Web"),
+                                                 F("Web"))]
+    lines += ["%s: %s    %s: %s" % (C("Vergi_Dairesi"), F("Vergi_Dairesi"), C("Vergi_No"), F("Vergi_Numarasi"))]
+    top = name_size * 0.45 + 1
+    step = 3.6
+    height = max(logo[1], top + step * len(lines)) + 3.5
     b = Band("pageheader", height)
     lw, lh = logo
     b.add("picture", 0, 0, lw, lh, field=F("Logo"), scale="keep")
     x = lw + 4
     w = width - x
-    b.text(x, 0, w, 7, F("Firma_Adi"), size=name_size, bold=True, color=DARK, align="right")
-    b.text(x, 7, w, 4, F("Adres"), size=7.5, align="right", color=GREY)
-    b.text(x, 11, w, 4, "%s: %s    %s: %s    %s: %s" % (C("Telefon"), F("Telefon"), C("Mail"), F("Mail"),
-                                                         C("Web"), F("Web")), size=7.5, align="right", color=GREY)
-    b.text(x, 15, w, 4, "%s: %s    %s: %s" % (C("Vergi_Dairesi"), F("Vergi_Dairesi"), C("Vergi_No"),
-                                               F("Vergi_Numarasi")), size=7.5, align="right", color=GREY)
-    b.line(0, height - 3, width, 0, line_width=0.6, color=DARK)
+    b.text(x, 0, w, top, F("Firma_Adi"), size=name_size, bold=True, color=DARK, align="right")
+    for i, text in enumerate(lines):
+        b.text(x, top + i * step, w, step, text, size=7.2, align="right", color=GREY, wrap=False)
+    b.line(0, height - 1.8, width, 0, line_width=0.6, color=DARK)
     return b
 
 
@@ -130,18 +138,18 @@ def title_row(b, y, width, title_key, h=11):
     b.cell(width - 25, y, 25, h, C("Tarih"), S("Cikis_Tarihi"), size=9.5, align="center")
 
 
-def parties(b, y, width, ch=9):
+def parties(b, y, width, ch=8.6):
     """Renter, drivers and guarantor in two columns; returns the height used."""
     half = (width - 3) / 2
     x2 = half + 3
     # Left column: renter, then guarantor.
     b.heading(0, y, half, C("Kiralayan"))
     r = y + 5.2
-    b.cell(0, r, 38, ch, C("TC_Kimlik_No"), S("TC_Kimlik_No"))
-    b.cell(38, r, half - 38, ch, C("Ad_Soyad"), "%s %s" % (S("Ad"), S("Soyad")), bold=True)
+    b.cell(0, r, 34, ch, C("TC_Kimlik_No"), S("TC_Kimlik_No"))
+    b.cell(34, r, half - 34, ch, C("Ad_Soyad"), "%s %s" % (S("Ad"), S("Soyad")), bold=True)
     r += ch
-    b.cell(0, r, 38, ch, C("Telefon"), S("Kir_Tel"))
-    b.cell(38, r, half - 38 - 24, ch, C("Pasaport_No"), S("Pasaport_No"))
+    b.cell(0, r, 34, ch, C("Telefon"), S("Kir_Tel"))
+    b.cell(34, r, half - 34 - 24, ch, C("Pasaport_No"), S("Pasaport_No"))
     b.cell(half - 24, r, 24, ch, C("Pasaport_Ulkesi"), S("Ulke"))
     r += ch
     b.cell(0, r, half, ch + 3.5, C("Fatura_Adresi"), S("Kir_Adres"), size=8.5, wrap=True)
@@ -165,21 +173,21 @@ def parties(b, y, width, ch=9):
              "Sofor2_Ehliyet_No", "Sofor2_Ehliyet_Ver_Yer", "Sofor2_Ehliyet_Tar", "Sofor2_Exp_Date")):
         b.heading(x2, r, half, C(head))
         r += 5.2
-        b.cell(x2, r, 38, ch, C("TC_Kimlik_No"), S(tc))
-        b.cell(x2 + 38, r, half - 38, ch, C("Ad_Soyad"), S(name), bold=True)
+        b.cell(x2, r, 34, ch, C("TC_Kimlik_No"), S(tc))
+        b.cell(x2 + 34, r, half - 34, ch, C("Ad_Soyad"), S(name), bold=True)
         r += ch
-        b.cell(x2, r, half - 24, ch, C("Dogum_Yeri"), S(dyer))
-        b.cell(x2 + half - 24, r, 24, ch, C("Dogum_Tarihi"), S(dtar), align="center")
+        b.cell(x2, r, half - 24 - 34, ch, C("Dogum_Yeri"), S(dyer))
+        b.cell(x2 + half - 24 - 34, r, 24, ch, C("Dogum_Tarihi"), S(dtar), align="center")
+        b.cell(x2 + half - 34, r, 34, ch, C("Ehliyet_No"), S(eno))
         r += ch
-        b.cell(x2, r, 38, ch, C("Ehliyet_No"), S(eno))
-        b.cell(x2 + 38, r, half - 38 - 48, ch, C("Ehl_Ver_Yer"), S(eyer))
+        b.cell(x2, r, half - 48, ch, C("Ehl_Ver_Yer"), S(eyer))
         b.cell(x2 + half - 48, r, 24, ch, C("Ehliyet_Tarihi"), S(etar), align="center")
         b.cell(x2 + half - 24, r, 24, ch, C("Ehliyet_Bitis"), S(eexp), align="center")
         r += ch + 2
     return max(left_end, r - 2) - y
 
 
-def vehicle_and_times(b, y, width, ch=9, readings_right=True):
+def vehicle_and_times(b, y, width, ch=8.6):
     """The vehicle on the left, out and return readings on the right; returns the height used."""
     half = (width - 3) / 2
     x2 = half + 3
@@ -196,8 +204,8 @@ def vehicle_and_times(b, y, width, ch=9, readings_right=True):
     # Readings: a small table, out and return in rows.
     b.heading(x2, y, half, C("Kiralama_Bilgisi"))
     r = y + 5.2
-    cols = [("", 15), ("Tarih", 19), ("Saat", 11), ("Istasyon", half - 15 - 19 - 11 - 14 - 12), ("Km", 14),
-            ("Yakit", 12)]
+    cols = [("", 12), ("Tarih", 19.5), ("Saat", 11), ("Istasyon", half - 12 - 19.5 - 11 - 13 - 10), ("Km", 13),
+            ("Yakit", 10)]
     x = x2
     hh = 4.6
     rh = (2 * ch - hh) / 2
@@ -218,7 +226,8 @@ def vehicle_and_times(b, y, width, ch=9, readings_right=True):
         for (key2, w), field in zip(cols[1:], fields):
             b.rect(x, ry, w, rh)
             align = "right" if key2 == "Km" else "center" if key2 in ("Tarih", "Saat", "Yakit") else "left"
-            b.text(x + 0.5, ry, w - 1, rh, S(field), size=8.5, align=align, valign="center")
+            b.text(x + 0.3, ry, w - 0.6, rh, S(field), size=8, align=align, valign="center",
+                   wrap=None if key2 == "Istasyon" else False)
             x += w
     return 5.2 + 2 * ch
 
@@ -250,7 +259,8 @@ def price_table(b, x, y, w, row=4.8, blank=False):
     line(C("Kira_Tutar"), "%s %s" % (S("Gun"), C("Gun")), S("Gunluk"), S("Kira_Tutari"))
     r += row
     for n in range(1, 6):
-        line(S("Ek%d_Aciklama" % n), S("Ek%d_Gun_Sec" % n), "", S("Ek%d" % n))
+        # The extra's own price: a per-day one counts once per day in the extras total below.
+        line(S("Ek%d_Aciklama" % n), S("Ek%d_Gun_Sec" % n), S("Ek%d" % n), "")
         r += row
     # Sums: label across the first three columns.
     def total(caption, value, bold=False, fill=None, size=8.5):
@@ -266,7 +276,7 @@ def price_table(b, x, y, w, row=4.8, blank=False):
     r += row
     total(C("Toplam_Tutar"), S("Toplam"))
     r += row
-    total("%s  (%s: %s)" % (C("Vergi"), C("Vergi_Oran"), S("Vergi_Oran")), S("Vergi"))
+    line(C("Vergi"), "", "%%%s" % S("Vergi_Oran"), S("Vergi"), unit_fmt=None)
     r += row
     tall = row + 1.6
     lw = sum(cw[:3])
@@ -304,7 +314,7 @@ def accessory_rows(width, h=4.6, tick_w=18):
     return b
 
 
-def blank_accessories(width, h=4.6, tick_w=18, extra_lines=3):
+def blank_accessories(width, h=4.6, tick_w=18, extra_lines=2):
     """The blank form lists the standard accessories with empty boxes to tick by hand."""
     keys = ["Radyo_Teyp", "Stepne", "Kriko", "Trafik_Seti", "Anahtarlik", "Zincir"]
     b = Band("master", h * (len(keys) + extra_lines))
@@ -324,8 +334,8 @@ def signatures(b, y, width, keys, h=20, note=None):
     """Signature boxes side by side; returns the height used."""
     r = y
     if note:
-        b.text(0, r, width, 4.5, C(note), size=7.5, italic=True, color=GREY, wrap=True)
-        r += 5
+        b.text(0, r, width, 7.5, C(note), size=7.2, italic=True, color=GREY, wrap=True)
+        r += 8
     gap = 4
     w = (width - gap * (len(keys) - 1)) / len(keys)
     for i, key in enumerate(keys):
@@ -373,7 +383,7 @@ def full_contract(blank=False):
 def compact_contract():
     """A4, one page: the contract in a denser layout, without the general terms."""
     W = 190
-    bands = [letterhead(W, logo=(30, 15), name_size=12, height=21)]
+    bands = [letterhead(W, logo=(30, 15), name_size=12)]
     m = Band("master", 0)
     title_row(m, 0, W, "Kira_Sozlesmesi", h=10)
     y = 12
@@ -381,6 +391,8 @@ def compact_contract():
     y += vehicle_and_times(m, y, W, ch=8.4) + 1.5
     used = price_table(m, 0, y, W, row=4.4)
     y += used + 1.5
+    m.cell(0, y, W, 10, C("Memo"), S("Aciklama"), size=8.5, wrap=True)
+    y += 11.5
     m.height = y
     bands.append(m)
     bands.append(accessory_head(W, tick_w=22))
@@ -463,7 +475,7 @@ def return_sheet():
 def receipt():
     """A5: the payment received for the contract, itemised."""
     W = 128
-    bands = [letterhead(W, logo=(26, 14), name_size=11, height=22)]
+    bands = [letterhead(W, logo=(26, 14), name_size=11, narrow=True)]
     m = Band("master", 0)
     m.text(0, 0, W - 52, 11, C("Tahsilat_Makbuzu"), size=13, bold=True, color=DARK, valign="center")
     m.cell(W - 50, 0, 24, 11, C("Soz_No"), S("Kimlik"), size=10.5, bold=True, align="center")

@@ -183,6 +183,9 @@ void capturePreviews(ContractWindow& cw, Shown& shown)
         shown.handedOut = ticks(w.document(), QStringLiteral("Oncesi"));
         shown.returned = ticks(w.document(), QStringLiteral("Sonrasi"));
         shown.contractRows = cw.w().printing().frDBDataSetSozlesme.rowCount();
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
+            w.document().exportPdf(qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/preview-")
+                                   + QFileInfo(shown.file).completeBaseName() + QStringLiteral(".pdf"));
     };
 }
 
