@@ -99,6 +99,8 @@ void ContractReport::preview(QWidget* parent)
 {
     reloadCaptions();
     report::PreviewWindow window(frReport1, dataSets(), parent);
+    // The tool bar in the installation's language; an unreadable table leaves it as it is.
+    ui::guarded(parent, [&] { m_form.Form_Cevir(&window); });
     const db::Query& q = m_form.ADOQuerySozlesme;
     if (q.isActive() && !q.isEmpty()) {
         const QString renter = q.fieldByName(QStringLiteral("Ad")).asString() + QLatin1Char(' ')

@@ -12,6 +12,7 @@
 #include "report/PreviewWindow.h"
 #include "text/RtfWriter.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -170,6 +171,7 @@ struct Shown {
     int pages = 0;
     QPair<int, int> handedOut, returned;
     int contractRows = -1;
+    QString printCaption;
 };
 
 void capturePreviews(ContractWindow& cw, Shown& shown)
@@ -183,6 +185,8 @@ void capturePreviews(ContractWindow& cw, Shown& shown)
         shown.handedOut = ticks(w.document(), QStringLiteral("Oncesi"));
         shown.returned = ticks(w.document(), QStringLiteral("Sonrasi"));
         shown.contractRows = cw.w().printing().frDBDataSetSozlesme.rowCount();
+        if (auto* print = w.findChild<QAction*>(QStringLiteral("Print")))
+            shown.printCaption = print->text();
         if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
             w.document().exportPdf(qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/preview-")
                                    + QFileInfo(shown.file).completeBaseName() + QStringLiteral(".pdf"));
@@ -198,6 +202,8 @@ void withPrintWindow(ContractWindow& cw, F f)
         auto* form = qobject_cast<TFormSoz_Yazdir*>(d);
         QVERIFY(form);
         ran = true;
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
+            form->grab().save(qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/print-window.png"));
         f(*form);
     });
     cw.click(cw.w().BitBtn10);
@@ -268,6 +274,7 @@ private slots:
         QCOMPARE(shown.handedOut, qMakePair(8, 8));
         QCOMPARE(shown.returned, qMakePair(8, 6));
         QCOMPARE(shown.pages, 1);
+        QCOMPARE(shown.printCaption, QStringLiteral("Yazdır"));
     }
 
     void pdfExportOffersNumberAndRenter()
