@@ -71,6 +71,9 @@ ContractReport::ContractReport(TFormSozlesme& form)
       printerDialog(defaultPrinterDialog),
       m_form(form)
 {
+    // The accessories list stays loaded while the blank form shows no contract; the form must
+    // not print the former customer's accessories.
+    frDBDataSetAkseusar.setMaster(&form.ADOQuerySozlesme);
 }
 
 QList<const report::DataSet*> ContractReport::dataSets() const

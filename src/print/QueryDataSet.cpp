@@ -17,6 +17,8 @@ int QueryDataSet::rowCount() const
 {
     if (!m_query.isActive() || m_query.isEmpty())
         return 0;
+    if (m_master && (!m_master->isActive() || m_master->isEmpty()))
+        return 0;
     return m_rows == Rows::Current ? 1 : m_query.recordCount();
 }
 

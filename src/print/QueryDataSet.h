@@ -19,6 +19,9 @@ public:
 
     QueryDataSet(const QString& name, db::Query& query, const QStringList& fields, Rows rows);
 
+    // Rows are offered only while `master` holds a row (the accessories of no contract are none).
+    void setMaster(const db::Query* master) { m_master = master; }
+
     QString name() const override { return m_name; }
     QStringList fieldNames() const override { return m_fields; }
     int rowCount() const override;
@@ -30,6 +33,7 @@ private:
     db::Query& m_query;
     QStringList m_fields;
     Rows m_rows;
+    const db::Query* m_master = nullptr;
 };
 
 // The translation table as one row whose fields are the language keys: templates write their

@@ -172,6 +172,7 @@ struct Shown {
     QPair<int, int> handedOut, returned;
     int contractRows = -1;
     QString printCaption;
+    int accessoryRows = -1;
 };
 
 void capturePreviews(ContractWindow& cw, Shown& shown)
@@ -185,6 +186,7 @@ void capturePreviews(ContractWindow& cw, Shown& shown)
         shown.handedOut = ticks(w.document(), QStringLiteral("Oncesi"));
         shown.returned = ticks(w.document(), QStringLiteral("Sonrasi"));
         shown.contractRows = cw.w().printing().frDBDataSetSozlesme.rowCount();
+        shown.accessoryRows = cw.w().printing().frDBDataSetAkseusar.rowCount();
         if (auto* print = w.findChild<QAction*>(QStringLiteral("Print")))
             shown.printCaption = print->text();
         if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
@@ -275,6 +277,37 @@ private slots:
         QCOMPARE(shown.returned, qMakePair(8, 6));
         QCOMPARE(shown.pages, 1);
         QCOMPARE(shown.printCaption, QStringLiteral("Yazdır"));
+    }
+
+    void contractTypedInThePrintsAsStored()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        Shown shown;
+        capturePreviews(cw, shown);
+        cw.click(cw.w().BitBtn1);
+        cw.typeTab(QStringLiteral("12345678950"));
+        cw.typeTab(QStringLiteral("Zeynep"));
+        cw.typeTab(QStringLiteral("Kaya"));
+        cw.w().DBEdit4->setFocus();
+        cw.typeTab(QStringLiteral("Zeynep Kaya"));
+        cw.w().DBEdit12->setFocus();
+        cw.typeTab(QStringLiteral("34 ZK 34"));
+        cw.w().DBEdit29->setFocus();
+        cw.typeTab(QStringLiteral("900"));
+        QVERIFY(cw.q().isEditing());
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            // Stored before the window opened.
+            QVERIFY(!cw.q().isEditing());
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        QVERIFY(cw.prompts.shown.isEmpty());
+        const qint64 kimlik = cw.db.scalar(QStringLiteral("SELECT max(Kimlik) FROM Sozlesme")).toLongLong();
+        QVERIFY(kimlik > 0);
+        for (const QString& expected : {QStringLiteral("Zeynep Kaya"), QStringLiteral("34 ZK 34"),
+                                        QStringLiteral("1.080,00 TL"), QStringLiteral("Radyo/Teyp")})
+            QVERIFY2(shown.texts.contains(expected), qPrintable(expected + " missing from:\n" + shown.texts));
+        QVERIFY(shown.texts.contains(QStringLiteral("Sözleşme No: %1").arg(kimlik)));
     }
 
     void pdfExportOffersNumberAndRenter()
@@ -408,6 +441,7 @@ private slots:
         QCOMPARE(shown.count, 1);
         QCOMPARE(QFileInfo(shown.file).fileName(), QStringLiteral("Sozlesme.frf"));
         QCOMPARE(shown.contractRows, 0);
+        QCOMPARE(shown.accessoryRows, 0); // the former contract's stay loaded, but do not print
         QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
         // Every contract field prints empty; the company and the captions are there.
         for (const QString& absent : {QStringLiteral("Ayşe"), QStringLiteral("06 ÇĞ 2026"), QStringLiteral("Renault"),
