@@ -9,6 +9,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace print {
 
@@ -111,7 +112,8 @@ void ContractReport::preview(QWidget* parent)
         window.setExportName(exportFileName(q.fieldByName(QStringLiteral("Kimlik")).asInteger(), renter));
     }
     window.setPrinterSetup([this](QPrinter& printer, int pageCount, QWidget* dialogParent) {
-        if (!g_lastPrinter.isEmpty())
+        // A printer that has gone since is not forced on the dialog.
+        if (!g_lastPrinter.isEmpty() && QPrinterInfo::availablePrinterNames().contains(g_lastPrinter))
             printer.setPrinterName(g_lastPrinter);
         if (!printerDialog(printer, pageCount, dialogParent))
             return false;
