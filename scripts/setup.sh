@@ -28,6 +28,10 @@ if [ ! -e dist/OtoFilo_Sozlesme.mdb ]; then
 fi
 # A menu item with the program's icon; a desktop without one is no reason to stop.
 scripts/desktop-entry.sh dist || echo "setup: the desktop entry could not be written" >&2
+# Contract layouts beside the program; an office's own edits are kept.
+for layout in install/layouts/Sozlesme*.frf; do
+  [ -e "dist/$(basename "$layout")" ] || install -m 644 "$layout" dist/
+done
 echo "setup: the program folder is $(pwd)/dist"
 
 if [ "$build_only" -eq 1 ]; then

@@ -26,6 +26,7 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "db/Transaction.h"
+#include "print/ContractReport.h"
 
 #include "db/Format.h"
 #include "shell/Kisayol.h"
@@ -183,6 +184,7 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No=(Select Max(Islem_No) From  Kira_Aksesuar "));
     ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No<:Kimlik)"));
 
+    m_printing = std::make_unique<print::ContractReport>(*this);
     buildWindow();
     connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { DSSozlesmeStateChange(); });
     DSSozlesmeStateChange();
@@ -474,6 +476,8 @@ void TFormSozlesme::buildWindow()
     click(BitBtn13, &TFormSozlesme::BitBtn13Click);
     click(BitBtn12, &TFormSozlesme::BitBtn12Click);
     click(BitBtn6, &TFormSozlesme::BitBtn6Click);
+    click(BitBtn9, &TFormSozlesme::BitBtn9Click);
+    click(BitBtn10, &TFormSozlesme::BitBtn10Click);
     click(SpeedButton1, &TFormSozlesme::SpeedButton1Click);
     click(SpeedButton2, &TFormSozlesme::SpeedButton2Click);
     click(SpeedButton4, &TFormSozlesme::SpeedButton4Click);

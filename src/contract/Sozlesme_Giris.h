@@ -9,12 +9,17 @@
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 class TDataModule1;
+
+namespace print {
+class ContractReport;
+}
 
 namespace ui {
 class DbComboBox;
@@ -44,6 +49,9 @@ public:
     void loadContract(qint64 kimlik);
     // Stores a pending edit; false when the store was refused or failed (already shown).
     bool postPending();
+
+    // The report components: the template loaded last and the data sets templates read.
+    print::ContractReport& printing() { return *m_printing; }
 
     // Pricing steps of the current contract.
     void Ek_Tutar_Hesapla() { m_pricing.Ek_Tutar_Hesapla(); }
@@ -160,6 +168,8 @@ private:
     void BitBtn14Click();
     void BitBtn7Click();
     void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn10Click();
 
     // Record rules of a contract and its accessories.
     void ADOQuerySozlesmeNewRecord(db::Query& q);
@@ -182,4 +192,5 @@ private:
     QScrollArea* m_scroll = nullptr;
     bool m_startFocusDone = false;
     QList<QWidget*> m_warned;
+    std::unique_ptr<print::ContractReport> m_printing;
 };

@@ -199,7 +199,9 @@ void PreviewWindow::updateZoomBox()
 QString PreviewWindow::suggestedPath(const QString& extension) const
 {
     const QFileInfo fi(m_template.fileName());
-    const QString base = fi.completeBaseName().isEmpty() ? QStringLiteral("report") : fi.completeBaseName();
+    QString base = fi.completeBaseName().isEmpty() ? QStringLiteral("report") : fi.completeBaseName();
+    if (!m_exportName.isEmpty() && extension != QLatin1String(".frf"))
+        base = m_exportName;
     const QString folder = fi.fileName().isEmpty() ? QDir::currentPath() : fi.absolutePath();
     return QDir(folder).filePath(base + extension);
 }

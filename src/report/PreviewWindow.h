@@ -41,6 +41,11 @@ public:
     using PrinterSetup = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;
     void setPrinterSetup(PrinterSetup setup) { m_setUpPrinter = std::move(setup); }
 
+    // Base name that PDF and JPEG exports offer instead of the template's ("1024 Ayşe Yılmaz");
+    // empty: the template's name.
+    void setExportName(const QString& baseName) { m_exportName = baseName; }
+    QString exportName() const { return m_exportName; }
+
     // Asks for the text to find: empty when the user cancels. The default shows an input box.
     using TextAsker = std::function<QString(QWidget* parent, const QString& caption, const QString& previous)>;
     void setTextAsker(TextAsker asker) { m_askText = std::move(asker); }
@@ -88,6 +93,7 @@ private:
     PrinterSetup m_setUpPrinter;
     TextAsker m_askText;
     QString m_lastFind;
+    QString m_exportName;
 };
 
 } // namespace report

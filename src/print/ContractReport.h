@@ -1,0 +1,70 @@
+#pragma once
+
+#include "print/QueryDataSet.h"
+#include "report/PreviewWindow.h"
+#include "report/Template.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TFormSozlesme;
+
+namespace report {
+class DesignerWindow;
+}
+
+namespace print {
+
+// Data set names the templates use: [Sozlesme.Ad], [Kira_Aksesuar.Aksesuar_Adi],
+// [Firma_Bilgisi.Logo], [Ceviri.Kiralayan].
+inline const QString kSozlesmeSet = QStringLiteral("Sozlesme");
+inline const QString kAksesuarSet = QStringLiteral("Kira_Aksesuar");
+inline const QString kFirmaSet = QStringLiteral("Firma_Bilgisi");
+inline const QString kCeviriSet = QStringLiteral("Ceviri");
+
+// The printer chosen last in a print dialog, for as long as the program runs.
+QString lastPrinterName();
+void setLastPrinterName(const QString& name);
+
+// "1024 Ayşe Yılmaz": a contract's number and renter as a file name, without the characters
+// file systems refuse; empty without a number.
+QString exportFileName(qint64 kimlik, const QString& renter);
+
+// The contract window's report components: the one report (the template loaded last) and the
+// data sets through which templates reach the current contract, its accessories, the company
+// row and the captions.
+class ContractReport {
+public:
+    explicit ContractReport(TFormSozlesme& form);
+
+    // Starts empty; holds the template loaded last.
+    report::Template frReport1;
+    QueryDataSet frDBDataSetSozlesme; // the current contract only, all its columns
+    QueryDataSet frDBDataSetAkseusar; // its accessory rows
+    QueryDataSet frDBDataSetFirma;    // the company row, logo and contract articles included
+    TranslationDataSet frDBDataSetCeviri;
+
+    QList<const report::DataSet*> dataSets() const;
+
+    // Loads a template file into frReport1; a file that cannot be read is shown and false returned.
+    bool load(const QString& path, QWidget* parent);
+    // Prepares frReport1 over the current data and shows the preview; returns when it closes.
+    void preview(QWidget* parent);
+    // Opens the designer on frReport1, which then holds the edited template.
+    void design(QWidget* parent);
+
+    // How the preview and the designer are shown (modally by default); tests answer them here.
+    std::function<void(report::PreviewWindow&)> showPreview;
+    std::function<void(report::DesignerWindow&)> showDesigner;
+    // The print dialog behind the preview's print command; it opens on the printer chosen last.
+    report::PreviewWindow::PrinterSetup printerDialog;
+
+private:
+    // Captions follow the translation table as it is now.
+    void reloadCaptions();
+
+    TFormSozlesme& m_form;
+};
+
+} // namespace print

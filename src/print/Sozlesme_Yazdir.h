@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+class TFormSozlesme;
+
+// The print window: one of the four contract layouts, previewed with the current contract or
+// opened in the designer.
+class TFormSoz_Yazdir : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormSoz_Yazdir(TFormSozlesme& contractWindow);
+
+    // A one-column list: the heading is its fixed row 0, the layouts rows 1 to 4.
+    QTableWidget* StringGrid1 = nullptr;
+    QPushButton* BitBtn10 = nullptr; // preview
+    QPushButton* BitBtn12 = nullptr; // design
+    QPushButton* BitBtn11 = nullptr; // close
+
+    // Row `row` as the list shows it (0: the heading).
+    QString cellText(int row) const;
+    // The layout number of the selected row, 1 to 4.
+    int selectedLayout() const;
+    void selectLayout(int number);
+    // Sozlesme<N>.frf in the program's folder.
+    QString layoutPath(int number) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void BitBtn10Click();
+    void BitBtn12Click();
+    void BitBtn11Click();
+    void StringGrid1DblClick();
+    // Steps shared by preview and design: the chosen layout into the report, or the message
+    // with its path when it is missing. False when the file could not be read (shown).
+    bool loadChosen();
+
+    TFormSozlesme& m_contract;
+};

@@ -1,0 +1,610 @@
+// Contract printing: the print window, the blank contract, the report data sets and the shipped
+// layouts, checked by what the prepared pages say.
+#include "contract/ContractWindow.h"
+
+#include "controls/DbEdit.h"
+#include "data/Schema.h"
+#include "db/DbError.h"
+#include "db/Format.h"
+#include "print/ContractReport.h"
+#include "print/Sozlesme_Yazdir.h"
+#include "report/DesignerWindow.h"
+#include "report/PreviewWindow.h"
+#include "text/RtfWriter.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QTextDocument>
+
+using testing::ContractWindow;
+
+namespace {
+
+const QStringList kLayouts{QStringLiteral("Sozlesme1.frf"), QStringLiteral("Sozlesme2.frf"),
+                           QStringLiteral("Sozlesme3.frf"), QStringLiteral("Sozlesme4.frf"),
+                           QStringLiteral("Sozlesme.frf")};
+
+QString layoutsDir() { return QStringLiteral(MOTAVEK_LAYOUTS_DIR); }
+
+// A company logo as the company window stores it: the bytes of a bitmap file.
+QByteArray logoBitmap()
+{
+    QImage img(360, 180, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(31, 58, 95));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(10, 30, 340, 120), 30, 30);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(70);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(10, 30, 340, 120), Qt::AlignCenter, QStringLiteral("ÖZGÜR"));
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "BMP");
+    return bytes;
+}
+
+QByteArray articlesRtf()
+{
+    QString html;
+    const QStringList heads{QStringLiteral("Taraflar ve konu"), QStringLiteral("Aracın teslimi"),
+                            QStringLiteral("Kullanım şartları"), QStringLiteral("Sigorta ve hasar"),
+                            QStringLiteral("Yakıt"), QStringLiteral("Gecikme"), QStringLiteral("Ödeme"),
+                            QStringLiteral("Trafik cezaları"), QStringLiteral("Uyuşmazlık")};
+    for (int i = 0; i < heads.size(); ++i)
+        html += QStringLiteral("<p style='font-size:8pt'><b>%1. %2.</b> Kiracı aracı özenle kullanır, "
+                               "yalnızca sözleşmede adı yazılı sürücülere kullandırır; araç şehir dışına ancak "
+                               "kiraya verenin yazılı izniyle çıkarılır. Bu madde ığüşöçİĞÜŞÖÇ harflerini de "
+                               "taşır.</p>")
+                    .arg(i + 1)
+                    .arg(heads[i]);
+    QTextDocument doc;
+    doc.setHtml(html);
+    return text::RtfWriter::fromDocument(doc);
+}
+
+QString sqlText(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+
+QString companySql()
+{
+    return QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='Özgür Oto Kiralama Ltd. Şti.', "
+                          "Adres='Atatürk Bulvarı No: 112/4, Çankaya / Ankara', Telefon='0312 444 58 58', "
+                          "Mail='rezervasyon@ozguroto.com.tr', Web='www.ozguroto.com.tr', Yetkili='Gökhan Işık', "
+                          "Vergi_Dairesi='Kavaklıdere', Vergi_Numarasi='6480012345', Logo=X'%1', "
+                          "Sozlesme_Maddeleri=%2")
+        .arg(QString::fromLatin1(logoBitmap().toHex()), sqlText(QString::fromLatin1(articlesRtf())));
+}
+
+// A contract with every part filled: two drivers, a guarantor, five extras and eight accessories,
+// two of them missing at return.
+qint64 storeFullContract(ContractWindow& cw)
+{
+    db::Query& q = cw.q();
+    q.append();
+    const QList<QPair<const char*, const char*>> values{
+        {"TC_Kimlik_No", "12345678950"}, {"Ad", "Ayşe"}, {"Soyad", "Yılmaz"}, {"Kir_Tel", "0532 111 22 33"},
+        {"Kir_Adres", "Gazi Mustafa Kemal Bulvarı No: 41 Daire 7, Kızılay / Ankara"},
+        {"Is_Adres", "Şişli Plaza Kat 12, İstanbul"}, {"Is_Tel", "0212 333 44 55"}, {"Pasaport_No", "U12345678"},
+        {"Ulke", "Türkiye"}, {"Surucu_TC_Kimlik", "12345678950"}, {"Surucu_Ad_Soyad", "Ayşe Yılmaz"},
+        {"Dogum_Yeri", "Iğdır"}, {"Dogum_Tar", "15.07.1985"}, {"Ehliyet_No", "B-556677"},
+        {"Ehliyet_Ver_Yer", "Çankaya"}, {"Ehliyet_Tar", "02.03.2005"}, {"Ehliyet_Exp_Date", "02.03.2035"},
+        {"Sofor2_TC_Kimlik", "98765432109"}, {"Sofor2_Ad_Soyad", "Mehmet Öztürk"}, {"Sofor2_Dog_Yer", "Muğla"},
+        {"Sofor2_Dog_Tar", "01.12.1990"}, {"Sofor2_Ehliyet_No", "B-998877"}, {"Sofor2_Ehliyet_Ver_Yer", "Bodrum"},
+        {"Sofor2_Ehliyet_Tar", "05.06.2010"}, {"Sofor2_Exp_Date", "05.06.2030"},
+        {"Kefil_Ad_Soyad", "Çağrı Şahin"}, {"Kefil_Tel", "0533 999 88 77"},
+        {"Kefil_Adres", "Bağdat Caddesi 250, Kadıköy / İstanbul"}, {"Arac_Plaka", "06 ÇĞ 2026"},
+        {"Marka", "Renault"}, {"Tip", "Clio Touch"}, {"Model", "2025"}, {"Renk", "Gümüş Gri"},
+        {"Cikis_Tarihi", "01.05.2026"}, {"Cikis_Saati", "09:30"}, {"Donus_Tarihi", "06.05.2026"},
+        {"Donus_Saati", "18:00"}, {"Cikis_Ist", "Esenboğa Havalimanı"}, {"Donus_Ist", "Kızılay Ofis"},
+        {"Cikis_Km", "45210"}, {"Donus_Km", "46105"}, {"Cikis_Ben", "4/4"}, {"Donus_Ben", "3/4"},
+        {"Gun", "5"}, {"Gunluk", "1250,50"}, {"Kira_Tutari", "6252,50"},
+        {"Aciklama", "Araç yıkanmış ve tam depo teslim edildi; sağ arka jantta eski çizik var."},
+        {"Ek1", "150"}, {"Ek2", "400"}, {"Ek3", "75"}, {"Ek4", "900"}, {"Ek5", "250"},
+        {"Ek5_Aciklama", "Tek Yön Bırakma"}};
+    for (const auto& [field, value] : values)
+        q.fieldByName(QLatin1String(field)).setAsString(QString::fromUtf8(value));
+    q.post();
+    db::Query& a = cw.w().ADOQueryAksesuarlar;
+    for (const char* name : {"Navigasyon Cihazı", "Çocuk Koltuğu"}) {
+        a.append();
+        a.fieldByName(QStringLiteral("Aksesuar_Adi")).setAsString(QString::fromUtf8(name));
+        a.post();
+    }
+    for (int row : {1, 6}) { // spare wheel and the navigation device did not come back
+        a.moveTo(row);
+        a.edit();
+        a.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("False"));
+        a.post();
+    }
+    return q.fieldByName(QStringLiteral("Kimlik")).asInteger();
+}
+
+void copyLayouts(const QString& folder, const QStringList& names = kLayouts)
+{
+    for (const QString& name : names) {
+        QFile::remove(folder + QLatin1Char('/') + name);
+        QVERIFY2(QFile::copy(layoutsDir() + QLatin1Char('/') + name, folder + QLatin1Char('/') + name),
+                 qPrintable(name));
+    }
+}
+
+QString allTexts(const report::Document& doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        out << doc.pageTexts(p);
+    return out.join(QLatin1Char('\n'));
+}
+
+// Tick boxes of a field across the pages: how many, how many ticked.
+QPair<int, int> ticks(const report::Document& doc, const QString& field)
+{
+    int all = 0, ticked = 0;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const report::PageItem& item : doc.items(p))
+            if (item.object->type == report::ObjectType::TickBox && item.object->text.contains(field)) {
+                ++all;
+                ticked += item.ticked;
+            }
+    return {all, ticked};
+}
+
+// What a preview showed.
+struct Shown {
+    int count = 0;
+    QString file;
+    QString texts;
+    QStringList warnings;
+    int pages = 0;
+    QPair<int, int> handedOut, returned;
+    int contractRows = -1;
+    QString printCaption;
+    int accessoryRows = -1;
+};
+
+void capturePreviews(ContractWindow& cw, Shown& shown)
+{
+    cw.w().printing().showPreview = [&shown, &cw](report::PreviewWindow& w) {
+        ++shown.count;
+        shown.file = w.reportTemplate().fileName();
+        shown.texts = allTexts(w.document());
+        shown.warnings = w.document().warnings();
+        shown.pages = w.document().pageCount();
+        shown.handedOut = ticks(w.document(), QStringLiteral("Oncesi"));
+        shown.returned = ticks(w.document(), QStringLiteral("Sonrasi"));
+        shown.contractRows = cw.w().printing().frDBDataSetSozlesme.rowCount();
+        shown.accessoryRows = cw.w().printing().frDBDataSetAkseusar.rowCount();
+        if (auto* print = w.findChild<QAction*>(QStringLiteral("Print")))
+            shown.printCaption = print->text();
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
+            w.document().exportPdf(qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/preview-")
+                                   + QFileInfo(shown.file).completeBaseName() + QStringLiteral(".pdf"));
+    };
+}
+
+// Runs `f` on the print window that the contract window's print button opens.
+template <typename F>
+void withPrintWindow(ContractWindow& cw, F f)
+{
+    bool ran = false;
+    testing::whenModalShown([&](QDialog* d) {
+        auto* form = qobject_cast<TFormSoz_Yazdir*>(d);
+        QVERIFY(form);
+        ran = true;
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
+            form->grab().save(qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/print-window.png"));
+        f(*form);
+    });
+    cw.click(cw.w().BitBtn10);
+    QVERIFY(ran);
+}
+
+// Sets the working folder for one test and puts it back afterwards.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& path) : previous(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    QString previous;
+};
+
+} // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+
+    void previewFillsTheStoredContract_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("preview button") << "button";
+        QTest::newRow("double-click") << "dblclick";
+        QTest::newRow("Enter") << "enter";
+    }
+
+    void previewFillsTheStoredContract()
+    {
+        QFETCH(QString, how);
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        const qint64 kimlik = storeFullContract(cw);
+        Shown shown;
+        capturePreviews(cw, shown);
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            QCOMPARE(f.selectedLayout(), 1);
+            QCOMPARE(f.cellText(0), QStringLiteral("Kira Sözleşmesi"));
+            QCOMPARE(f.cellText(2), QStringLiteral("Sözleşme Şablonu #2"));
+            f.selectLayout(2);
+            if (how == QLatin1String("button")) {
+                QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+            } else if (how == QLatin1String("dblclick")) {
+                QTableWidget* grid = f.StringGrid1;
+                const QPoint at = grid->visualItemRect(grid->item(1, 0)).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                f.StringGrid1->setFocus();
+                QTest::keyClick(f.StringGrid1, Qt::Key_Return);
+            }
+        });
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(shown.file, cw.db.folder() + QStringLiteral("/Sozlesme2.frf"));
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+        const QString total = fmt::money(cw.q().fieldByName(QStringLiteral("Genel_Toplam")).asFloat());
+        // (6252,50 + 150×5 + 400×5 + 75×5 per day + 900 + 250 once) × 1,2
+        QCOMPARE(total, QStringLiteral("12.633,00"));
+        for (const QString& expected :
+             {QString::number(kimlik), QStringLiteral("Ayşe Yılmaz"), QStringLiteral("06 ÇĞ 2026"),
+              QStringLiteral("Mehmet Öztürk"), QStringLiteral("Esenboğa Havalimanı"), QStringLiteral("01.05.2026"),
+              QStringLiteral("09:30"), QStringLiteral("46105"), QStringLiteral("Tek Yön Bırakma"),
+              QStringLiteral("1.250,50"), total + QStringLiteral(" TL"), QStringLiteral("Navigasyon Cihazı"),
+              QStringLiteral("Çocuk Koltuğu"), QStringLiteral("Kar Zinciri"), QStringLiteral("Özgür Oto Kiralama")})
+            QVERIFY2(shown.texts.contains(expected), qPrintable(expected + " missing from:\n" + shown.texts));
+        QCOMPARE(shown.handedOut, qMakePair(8, 8));
+        QCOMPARE(shown.returned, qMakePair(8, 6));
+        QCOMPARE(shown.pages, 1);
+        QCOMPARE(shown.printCaption, QStringLiteral("Yazdır"));
+    }
+
+    void contractTypedInThePrintsAsStored()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        Shown shown;
+        capturePreviews(cw, shown);
+        cw.click(cw.w().BitBtn1);
+        cw.typeTab(QStringLiteral("12345678950"));
+        cw.typeTab(QStringLiteral("Zeynep"));
+        cw.typeTab(QStringLiteral("Kaya"));
+        cw.w().DBEdit4->setFocus();
+        cw.typeTab(QStringLiteral("Zeynep Kaya"));
+        cw.w().DBEdit12->setFocus();
+        cw.typeTab(QStringLiteral("34 ZK 34"));
+        cw.w().DBEdit29->setFocus();
+        cw.typeTab(QStringLiteral("900"));
+        QVERIFY(cw.q().isEditing());
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            // Stored before the window opened.
+            QVERIFY(!cw.q().isEditing());
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        QVERIFY(cw.prompts.shown.isEmpty());
+        const qint64 kimlik = cw.db.scalar(QStringLiteral("SELECT max(Kimlik) FROM Sozlesme")).toLongLong();
+        QVERIFY(kimlik > 0);
+        for (const QString& expected : {QStringLiteral("Zeynep Kaya"), QStringLiteral("34 ZK 34"),
+                                        QStringLiteral("1.080,00 TL"), QStringLiteral("Radyo/Teyp")})
+            QVERIFY2(shown.texts.contains(expected), qPrintable(expected + " missing from:\n" + shown.texts));
+        QVERIFY(shown.texts.contains(QStringLiteral("Sözleşme No: %1").arg(kimlik)));
+    }
+
+    void pdfExportOffersNumberAndRenter()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        const qint64 kimlik = storeFullContract(cw);
+        cw.q().edit();
+        cw.q().fieldByName(QStringLiteral("Soyad")).setAsString(QStringLiteral("Yılmaz/Kaya: \"Ö\""));
+        cw.q().post();
+        QString suggested;
+        QString written = cw.db.folder() + QStringLiteral("/out.pdf");
+        cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
+            w.setFileChooser([&](QWidget*, const QString&, const QString& s, const QString&, bool) {
+                suggested = s;
+                return written;
+            });
+            QVERIFY(w.exportPdf());
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn10, Qt::LeftButton); });
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("%1 Ayşe Yılmaz Kaya Ö.pdf").arg(kimlik));
+        QVERIFY(QFileInfo(written).size() > 1000);
+    }
+
+    void printGoesThroughThePrinterDialogOfThePrintModule()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw);
+        // (No printer exists on a test machine, so the remembered name cannot be chosen here:
+        // a cancelled dialog at least must leave the earlier choice in place.)
+        print::setLastPrinterName(QStringLiteral("Ofis-Lazer"));
+        QList<int> pageCounts;
+        cw.w().printing().printerDialog = [&](QPrinter&, int pageCount, QWidget*) {
+            pageCounts << pageCount;
+            return false;
+        };
+        cw.w().printing().showPreview = [](report::PreviewWindow& w) { QVERIFY(!w.printReport()); };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn10, Qt::LeftButton); });
+        QCOMPARE(pageCounts, QList<int>{2});
+        QCOMPARE(print::lastPrinterName(), QStringLiteral("Ofis-Lazer"));
+        print::setLastPrinterName(QString());
+    }
+
+    void missingLayoutShowsItsPathThenTheLayoutUsedLast()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder(), {QStringLiteral("Sozlesme1.frf")});
+        storeFullContract(cw);
+        Shown shown;
+        capturePreviews(cw, shown);
+        const QString missing = cw.db.folder() + QStringLiteral("/Sozlesme3.frf");
+
+        // Nothing loaded yet: the message, then the empty start report.
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            f.selectLayout(3);
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        QCOMPARE(cw.prompts.texts(), QStringList{missing});
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(shown.file, QString());
+        QVERIFY(shown.texts.isEmpty());
+
+        cw.prompts.clear();
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton); // row 1: found
+            QVERIFY(cw.prompts.shown.isEmpty());
+            f.selectLayout(3);
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        QCOMPARE(cw.prompts.texts(), QStringList{missing});
+        QCOMPARE(shown.count, 3);
+        QCOMPARE(shown.file, cw.db.folder() + QStringLiteral("/Sozlesme1.frf"));
+        QVERIFY(shown.texts.contains(QStringLiteral("Ayşe Yılmaz")));
+    }
+
+    void designOpensTheChosenLayoutAndKeepsTheEdit()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw);
+        QString opened;
+        QStringList fields;
+        cw.w().printing().showDesigner = [&](report::DesignerWindow& d) {
+            opened = d.reportTemplate().fileName();
+            QVERIFY(d.save()); // the designer writes to the file the layout came from
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            f.selectLayout(4);
+            QTest::mouseClick(f.BitBtn12, Qt::LeftButton);
+        });
+        QCOMPARE(opened, cw.db.folder() + QStringLiteral("/Sozlesme4.frf"));
+        QCOMPARE(cw.w().printing().frReport1.fileName(), opened);
+        QVERIFY(cw.prompts.shown.isEmpty());
+    }
+
+    void printOnAnIncompleteNewContractOpensNothing()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        Shown shown;
+        capturePreviews(cw, shown);
+        cw.click(cw.w().BitBtn1);
+        cw.typeTab(QStringLiteral("12345678950"));
+        bool opened = false;
+        QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
+        cw.click(cw.w().BitBtn10);
+        QCoreApplication::processEvents();
+        QVERIFY(!opened);
+        QCOMPARE(cw.prompts.texts(), QStringList{cw.w().Ceviri_Bul(QStringLiteral("Kiralayan_Eksik"))});
+        QCOMPARE(shown.count, 0);
+        QVERIFY(cw.q().isEditing());
+        // The blank contract refuses the same way and keeps what was typed.
+        cw.prompts.clear();
+        cw.click(cw.w().BitBtn9);
+        QCOMPARE(cw.prompts.texts(), QStringList{cw.w().Ceviri_Bul(QStringLiteral("Kiralayan_Eksik"))});
+        QCOMPARE(shown.count, 0);
+        QCOMPARE(cw.q().fieldByName(QStringLiteral("TC_Kimlik_No")).asString(), QStringLiteral("12345678950"));
+    }
+
+    void blankContractPrintsEmptyAndRestoresTheContract()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        const qint64 kimlik = storeFullContract(cw);
+        WorkingFolder here(cw.db.folder());
+        Shown shown;
+        capturePreviews(cw, shown);
+        cw.click(cw.w().BitBtn9);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(QFileInfo(shown.file).fileName(), QStringLiteral("Sozlesme.frf"));
+        QCOMPARE(shown.contractRows, 0);
+        QCOMPARE(shown.accessoryRows, 0); // the former contract's stay loaded, but do not print
+        QVERIFY2(shown.warnings.isEmpty(), qPrintable(shown.warnings.join('\n')));
+        // Every contract field prints empty; the company and the captions are there.
+        for (const QString& absent : {QStringLiteral("Ayşe"), QStringLiteral("06 ÇĞ 2026"), QStringLiteral("Renault"),
+                                      QStringLiteral("1.250,50"), QStringLiteral("Navigasyon"),
+                                      QStringLiteral("Esenboğa"), QStringLiteral("12.633,00")})
+            QVERIFY2(!shown.texts.contains(absent), qPrintable(absent));
+        QVERIFY(shown.texts.contains(QStringLiteral("Özgür Oto Kiralama")));
+        QVERIFY(shown.texts.contains(QStringLiteral("Kiralayan")));
+        QCOMPARE(shown.handedOut.second, 0);
+        // The former contract is back, with its accessories.
+        QCOMPARE(cw.q().recordCount(), 1);
+        QCOMPARE(cw.q().fieldByName(QStringLiteral("Kimlik")).asInteger(), kimlik);
+        QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Ayşe"));
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 8);
+    }
+
+    void blankContractRestoresTheContractWhateverFails_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("database error in the preview") << "db";
+        QTest::newRow("unreadable blank layout") << "file";
+    }
+
+    void blankContractRestoresTheContractWhateverFails()
+    {
+        QFETCH(QString, failure);
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        const qint64 kimlik = storeFullContract(cw);
+        WorkingFolder here(cw.db.folder());
+        if (failure == QLatin1String("file")) {
+            QFile f(cw.db.folder() + QStringLiteral("/Sozlesme.frf"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<report version=\"1\"><band");
+        }
+        int previews = 0;
+        cw.w().printing().showPreview = [&](report::PreviewWindow&) {
+            ++previews;
+            throw db::DbError(QStringLiteral("disk I/O error"));
+        };
+        cw.click(cw.w().BitBtn9);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QCOMPARE(cw.prompts.shown[0].icon, ui::Icon::Error);
+        QCOMPARE(previews, failure == QLatin1String("db") ? 1 : 0);
+        QCOMPARE(cw.q().fieldByName(QStringLiteral("Kimlik")).asInteger(), kimlik);
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 8);
+    }
+
+    void blankContractStartedElsewhereReportsItsFile()
+    {
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw);
+        QTemporaryDir elsewhere;
+        WorkingFolder here(elsewhere.path());
+        Shown shown;
+        capturePreviews(cw, shown);
+        cw.click(cw.w().BitBtn9);
+        QCOMPARE(cw.prompts.texts(), QStringList{QStringLiteral("Sozlesme.frf")});
+        QCOMPARE(shown.count, 1); // the report held so far (none yet), on the empty contract
+        // The numbered layouts lie in the program's folder and are found from anywhere.
+        cw.prompts.clear();
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn10, Qt::LeftButton); });
+        QVERIFY(cw.prompts.shown.isEmpty());
+        QCOMPARE(shown.count, 2);
+        QVERIFY(shown.texts.contains(QStringLiteral("Ayşe Yılmaz")));
+    }
+
+    void shippedLayoutsLoadAndFill_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("full contract") << "Sozlesme1.frf" << 2 << false << "Kira Sözleşmesi";
+        QTest::newRow("compact") << "Sozlesme2.frf" << 1 << false << "Kira Sözleşmesi";
+        QTest::newRow("return sheet") << "Sozlesme3.frf" << 1 << false << "Araç İade Tutanağı";
+        QTest::newRow("receipt") << "Sozlesme4.frf" << 1 << false << "Tahsilat Makbuzu";
+        QTest::newRow("blank form") << "Sozlesme.frf" << 2 << false << "Kira Sözleşmesi";
+        QTest::newRow("full contract, English") << "Sozlesme1.frf" << 2 << true << "Rental Contract";
+        QTest::newRow("receipt, English") << "Sozlesme4.frf" << 1 << true << "Payment Receipt";
+    }
+
+    void shippedLayoutsLoadAndFill()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, pages);
+        QFETCH(bool, english);
+        QFETCH(QString, title);
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        storeFullContract(cw);
+        const report::Template t = report::Template::load(layoutsDir() + QLatin1Char('/') + file);
+        QVERIFY2(t.warnings().isEmpty(), qPrintable(t.warnings().join('\n')));
+        print::ContractReport& r = cw.w().printing();
+        r.frReport1 = t;
+        report::Document doc;
+        r.showPreview = [&](report::PreviewWindow& w) { doc = w.document(); };
+        r.preview(&cw.w());
+        QVERIFY2(doc.warnings().isEmpty(), qPrintable(doc.warnings().join('\n')));
+        QCOMPARE(doc.pageCount(), pages);
+        const QString texts = allTexts(doc);
+        QVERIFY2(texts.contains(title), qPrintable(texts));
+        // Every caption is a known language key: none prints as its key.
+        QVERIFY2(!texts.contains(QStringLiteral("[Ceviri.")), qPrintable(texts));
+        QVERIFY(texts.contains(QStringLiteral("Özgür Oto Kiralama Ltd. Şti.")));
+        if (file != QLatin1String("Sozlesme.frf"))
+            QVERIFY2(texts.contains(QStringLiteral("Ayşe Yılmaz")), qPrintable(texts));
+        // The logo and, on the full contract, the articles are drawn.
+        bool logo = false, articles = false;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const report::PageItem& item : doc.items(p)) {
+                logo |= !item.picture.isNull();
+                articles |= item.rich && item.rich->toPlainText().contains(QStringLiteral("Sigorta ve hasar"));
+            }
+        QVERIFY(logo);
+        if (file == QLatin1String("Sozlesme1.frf") || file == QLatin1String("Sozlesme.frf"))
+            QVERIFY(articles);
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) {
+            const QString out = qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QLatin1Char('/')
+                                + QFileInfo(file).completeBaseName() + (english ? "-en" : "") + QStringLiteral(".pdf");
+            QVERIFY(doc.exportPdf(out));
+        }
+    }
+
+    void captionsMissingFromAnOlderDatabaseComeFromTheShippedTexts()
+    {
+        data::NewDatabaseOptions options;
+        options.english = true;
+        ContractWindow cw(options, companySql() + QStringLiteral("; DELETE FROM Language_Tbl WHERE Degisken='Soz_No'"));
+        print::TranslationDataSet& c = cw.w().printing().frDBDataSetCeviri;
+        db::Query language(cw.startup->dataModule().ADOConnection1, QStringLiteral("ADOQueryCeviri"));
+        c.reload(language);
+        QCOMPARE(c.value(0, QStringLiteral("Soz_No")).toString(), QStringLiteral("Contract no."));
+        QCOMPARE(c.value(0, QStringLiteral("Kiralayan")).toString(), QStringLiteral("Renter"));
+        // An office's own wording wins over the shipped one.
+        c.setTexts({{QStringLiteral("Kiralayan"), QStringLiteral("Müşteri")}});
+        QCOMPARE(c.value(0, QStringLiteral("Kiralayan")).toString(), QStringLiteral("Müşteri"));
+        QCOMPARE(c.value(0, QStringLiteral("Soz_No")).toString(), QStringLiteral("Sözleşme No"));
+    }
+
+    void contractDataSetOffersEveryColumnOfTheCurrentRowOnly()
+    {
+        ContractWindow cw({}, companySql());
+        storeFullContract(cw);
+        const qint64 second = [&] {
+            cw.storeContract(QStringLiteral("Zeynep"));
+            return cw.q().fieldByName(QStringLiteral("Kimlik")).asInteger();
+        }();
+        const print::QueryDataSet& s = cw.w().printing().frDBDataSetSozlesme;
+        QCOMPARE(s.fieldNames(), data::sozlesmeColumns());
+        QCOMPARE(s.fieldNames().size(), 70);
+        QCOMPARE(s.rowCount(), 1);
+        QCOMPARE(s.value(0, QStringLiteral("Kimlik")).toLongLong(), second);
+        QCOMPARE(s.value(0, QStringLiteral("Ad")).toString(), QStringLiteral("Zeynep"));
+        QCOMPARE(s.value(0, QStringLiteral("Cikis_Tarihi")).toDate(), QDate(2026, 5, 1));
+        QVERIFY(s.value(0, QStringLiteral("Dogum_Tar")).isNull()); // the empty date prints nothing
+        const print::QueryDataSet& f = cw.w().printing().frDBDataSetFirma;
+        QCOMPARE(f.value(0, QStringLiteral("Logo")).toByteArray(), logoBitmap());
+        QVERIFY(f.value(0, QStringLiteral("Sozlesme_Maddeleri")).toString().startsWith(QStringLiteral("{\\rtf1")));
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
