@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,7 +80,8 @@ DesignerProperties::DesignerProperties(QWidget* parent) : QScrollArea(parent), m
     buildBand();
     buildPage();
     layout->addStretch(1);
-    setMinimumWidth(300);
+    // Wide enough for every row: the panel scrolls up and down, never sideways.
+    setMinimumWidth(inner->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 4);
 }
 
 QLabel* DesignerProperties::caption(const QString& key)
@@ -105,7 +107,7 @@ QDoubleSpinBox* DesignerProperties::mmBox(double max)
     box->setSuffix(QStringLiteral(" mm"));
     box->setKeyboardTracking(false); // typed values count when Enter is pressed or focus leaves
     box->setAccelerated(true);
-    box->setMinimumWidth(95);
+    box->setMinimumWidth(90);
     return box;
 }
 
@@ -208,6 +210,8 @@ void DesignerProperties::buildObject()
 
     m_font = new QFontComboBox(this);
     m_font->setObjectName(QStringLiteral("font"));
+    m_font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_font->setMinimumContentsLength(14);
     addRow(m_objectForm, QStringLiteral("Font"), m_font);
     connect(m_font, &QFontComboBox::currentFontChanged, this,
             [this](const QFont& f) { editObject([&](ReportObject& o) { o.font.family = f.family(); }); });
@@ -332,6 +336,7 @@ void DesignerProperties::buildObject()
 
     m_loadPicture = new QPushButton(QStringLiteral("Load picture..."), this);
     m_loadPicture->setObjectName(QStringLiteral("loadPicture"));
+    m_loadPicture->setAutoDefault(false); // Enter elsewhere in the window must not load a picture
     m_captions.append({[b = m_loadPicture](const QString& t) { b->setText(t); }, QStringLiteral("Load picture...")});
     addRow(m_objectForm, QStringLiteral("Picture"), m_loadPicture);
     connect(m_loadPicture, &QPushButton::clicked, this, &DesignerProperties::pictureRequested);

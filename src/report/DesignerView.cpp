@@ -17,7 +17,7 @@ namespace report {
 namespace {
 
 constexpr int kGap = 16;         // around the paper, in logical pixels
-constexpr int kGutter = 132;     // left of the paper, where the bands are named
+constexpr int kGutter = 168;     // left of the paper, where the bands are named
 constexpr int kHandle = 7;       // side of a resize handle
 constexpr int kEdgeGrab = 4;     // how near a band's lower edge a press grabs it
 constexpr double kMinBandMm = 2;
@@ -577,15 +577,28 @@ void DesignerView::paintBands(QPainter& p)
         p.setClipRect(label);
         p.setPen(QColor(30, 30, 30));
         p.setFont(bold);
-        const QRectF text = label.adjusted(7, 3, -4, -2);
-        const QString name = m_bandCaptions.value(int(band->type), bandTypeName(band->type));
-        p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
         const QFontMetricsF fm(bold);
-        p.setFont(small);
-        QString detail = QStringLiteral("%1 mm").arg(QLocale().toString(band->heightMm, 'f', 1));
-        if (!band->dataSet.isEmpty())
-            detail += QStringLiteral("\n") + band->dataSet;
-        p.drawText(text.adjusted(0, fm.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop, detail);
+        const QString name = m_bandCaptions.value(int(band->type), bandTypeName(band->type));
+        const QString height = QStringLiteral("%1 mm").arg(QLocale().toString(band->heightMm, 'f', 1));
+        if (label.height() < 2 * fm.height() + 6) {
+            // A low band: name and height on one line, centred on it.
+            const QRectF text = label.adjusted(7, 0, -5, 0);
+            p.setFont(small);
+            const double heightWidth = QFontMetricsF(small).horizontalAdvance(height) + 6;
+            p.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, height);
+            p.setFont(bold);
+            const QString full = band->dataSet.isEmpty() ? name : QStringLiteral("%1 \u00B7 %2").arg(name, band->dataSet);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       fm.elidedText(full, Qt::ElideRight, text.width() - heightWidth));
+        } else {
+            const QRectF text = label.adjusted(7, 3, -4, -2);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
+            p.setFont(small);
+            QString detail = height;
+            if (!band->dataSet.isEmpty())
+                detail += QStringLiteral("\n") + band->dataSet;
+            p.drawText(text.adjusted(0, fm.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop, detail);
+        }
         p.restore();
     }
 }

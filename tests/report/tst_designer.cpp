@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -104,6 +106,9 @@ private slots:
     void bandHeightByItsEdgeAndByThePanel();
     void panelEditsAreUndoSteps();
     void fieldsFromTheListBecomePlaceholders();
+    void bandsAreAddedAndRemoved();
+    void picturesAreLoadedFromFiles_data();
+    void picturesAreLoadedFromFiles();
     void unknownPlaceholdersAreMarked_data();
     void unknownPlaceholdersAreMarked();
     void closingWithChangesAsks_data();
@@ -458,6 +463,67 @@ void TestDesigner::fieldsFromTheListBecomePlaceholders()
     for (int step = 0; step < 3; ++step)
         key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(current(), m_sample);
+}
+
+void TestDesigner::bandsAreAddedAndRemoved()
+{
+    open(m_sample);
+    const int master = bandOfType(current(), BandType::Master);
+    click(view(), view()->bandRect(master).topLeft() + QPointF(150, 50));
+    auto* footer = m_window->findChild<QAction*>(QStringLiteral("Add band Page footer"));
+    QVERIFY(footer);
+    footer->trigger();
+    const int added = bandOfType(current(), BandType::PageFooter);
+    QVERIFY(added);
+    QCOMPARE(view()->currentBand(), added);
+    // Drawn at the foot of the page, as it prints.
+    const QRectF r = view()->bandRect(added);
+    QCOMPARE(r.bottom(), current().page.printableRectMm().bottom());
+    key(Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(current().bandOf(view()->selection().first())->id, added);
+
+    m_window->findChild<QAction*>(QStringLiteral("Remove band"))->trigger();
+    QVERIFY(!current().band(added));
+    for (int step = 0; step < 3; ++step)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(current(), m_sample);
+}
+
+void TestDesigner::picturesAreLoadedFromFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("taken");
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    QTest::newRow("png") << png << true;
+    QTest::newRow("not a picture") << QByteArray("plain text, no picture") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestDesigner::picturesAreLoadedFromFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, taken);
+    const QString path = m_dir.filePath(QStringLiteral("logo.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    open(m_sample);
+    key(Qt::Key_3, Qt::ControlModifier);
+    const int id = view()->selection().first();
+    m_chooser.answers = {path};
+    auto* load = m_window->properties()->findChild<QPushButton*>(QStringLiteral("loadPicture"));
+    QVERIFY(load && load->isVisible());
+    QTest::mouseClick(load, Qt::LeftButton);
+    QCOMPARE(current().object(id)->data, taken ? bytes : QByteArray());
+    QCOMPARE(m_prompts.shown.size(), taken ? 0 : 1); // a file that is no picture is named in a message
+    if (!taken)
+        QVERIFY2(m_prompts.texts().first().contains(QStringLiteral("logo.png")), qPrintable(m_prompts.texts().join('\n')));
 }
 
 void TestDesigner::unknownPlaceholdersAreMarked_data()
