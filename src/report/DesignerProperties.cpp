@@ -58,6 +58,26 @@ QIcon swatch(const QColor& color, qreal dpr)
     return QIcon(pm);
 }
 
+// A square with one side drawn strong: which side of the frame a button sets.
+QIcon sideIcon(int side, qreal dpr)
+{
+    QPixmap pm(QSize(16, 16) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DotLine));
+    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    p.setPen(QPen(QColor(20, 20, 20), 2.2, Qt::SolidLine, Qt::SquareCap));
+    const QRectF r(2.5, 2.5, 11, 11);
+    switch (side) {
+    case 0: p.drawLine(r.topLeft(), r.bottomLeft()); break;
+    case 1: p.drawLine(r.topLeft(), r.topRight()); break;
+    case 2: p.drawLine(r.topRight(), r.bottomRight()); break;
+    default: p.drawLine(r.bottomLeft(), r.bottomRight()); break;
+    }
+    return QIcon(pm);
+}
+
 QColor defaultColorChooser(QWidget* parent, const QColor& initial)
 {
     return QColorDialog::getColor(initial.isValid() ? initial : QColor(Qt::white), parent, QString(),
@@ -147,7 +167,10 @@ void DesignerProperties::buildObject()
     m_objectGroup = new QGroupBox(QStringLiteral("Object"), this);
     m_captions.append({[g = m_objectGroup](const QString& t) { g->setTitle(t); }, QStringLiteral("Object")});
     widget()->layout()->addWidget(m_objectGroup);
-    m_objectForm = new QFormLayout(m_objectGroup);
+    auto* groupLayout = new QVBoxLayout(m_objectGroup);
+    m_objectFields = new QWidget(m_objectGroup);
+    m_objectForm = new QFormLayout(m_objectFields);
+    m_objectForm->setContentsMargins(0, 0, 0, 0);
     m_objectForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_objectForm->setRowWrapPolicy(QFormLayout::DontWrapRows);
     m_objectForm->setVerticalSpacing(7);
@@ -163,7 +186,8 @@ void DesignerProperties::buildObject()
     m_objectNote->setWordWrap(true);
     m_objectNote->setStyleSheet(QStringLiteral("color: palette(dark);"));
     m_captions.append({[this](const QString& t) { m_multiNote = t; }, m_multiNote});
-    m_objectForm->addRow(m_objectNote);
+    groupLayout->addWidget(m_objectNote);
+    groupLayout->addWidget(m_objectFields);
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("objectName"));
@@ -288,12 +312,13 @@ void DesignerProperties::buildObject()
     addRow(m_objectForm, QStringLiteral("Word wrap"), m_wrap);
     connect(m_wrap, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject& o) { o.wordWrap = on; }); });
 
-    const QStringList sideText{QStringLiteral("\u258F"), QStringLiteral("\u2594"), QStringLiteral("\u2595"), QStringLiteral("\u2581")};
     const QStringList sideTips{QStringLiteral("Left side"), QStringLiteral("Top side"), QStringLiteral("Right side"),
                                QStringLiteral("Bottom side")};
     QList<QWidget*> sides;
     for (int i = 0; i < 4; ++i) {
-        m_frameSides[i] = toggleButton(sideText[i], sideTips[i]);
+        m_frameSides[i] = toggleButton(QString(), sideTips[i]);
+        m_frameSides[i]->setIcon(sideIcon(i, devicePixelRatioF()));
+        m_frameSides[i]->setObjectName(QStringLiteral("frame%1").arg(i));
         sides << m_frameSides[i];
         const int bit = 1 << i; // FrameLeft, FrameTop, FrameRight, FrameBottom
         connect(m_frameSides[i], &QToolButton::toggled, this, [this, bit](bool on) {
@@ -383,9 +408,8 @@ void DesignerProperties::editObject(const std::function<void(ReportObject&)>& ch
 void DesignerProperties::fillObject()
 {
     const bool one = m_hasObject;
-    for (int i = 1; i < m_objectForm->rowCount(); ++i)
-        m_objectForm->setRowVisible(i, one);
-    m_objectForm->setRowVisible(0, !one);
+    m_objectFields->setVisible(one);
+    m_objectNote->setVisible(!one);
     if (!one)
         return;
     const ReportObject& o = m_object;

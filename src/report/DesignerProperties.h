@@ -84,6 +84,7 @@ private:
     QGroupBox* m_objectGroup = nullptr;
     QFormLayout* m_objectForm = nullptr;
     QLabel* m_objectNote = nullptr;
+    QWidget* m_objectFields = nullptr;
     QString m_noteDefault;
     QString m_multiNote = QStringLiteral("%1 objects selected: move them with the mouse or the arrow keys.");
     QLineEdit* m_name = nullptr;

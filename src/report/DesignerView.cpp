@@ -274,8 +274,14 @@ void DesignerView::setZoom(double zoom)
     zoom = std::clamp(zoom, MinZoom, MaxZoom);
     if (!std::isfinite(zoom) || std::abs(zoom - m_zoom) < 1e-9)
         return;
+    // The point in the middle of the view stays there.
+    const QPoint middle = viewport()->rect().center();
+    const QPointF kept = toPage(middle);
     m_zoom = zoom;
     updateScrollBars();
+    const QPointF now = toViewport(kept);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(now.x() - middle.x()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(now.y() - middle.y()));
     viewport()->update();
     emit zoomChanged(m_zoom);
 }

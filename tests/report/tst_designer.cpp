@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -166,6 +167,8 @@ DesignerWindow& TestDesigner::open(const Template& t)
     if (!QTest::qWaitForWindowActive(m_window.get()))
         qFatal("the designer did not become active");
     view()->setZoom(1.0);
+    view()->verticalScrollBar()->setValue(0);
+    view()->horizontalScrollBar()->setValue(0);
     view()->setGridMm(2.5);
     view()->setFocus();
     return *m_window;
