@@ -329,7 +329,7 @@ void DesignerProperties::buildObject()
     all->setText(QStringLiteral("All"));
     m_captions.append({[all](const QString& t) { all->setText(t); }, QStringLiteral("All")});
     connect(all, &QToolButton::clicked, this, [this] {
-        editObject([](ReportObject& o) { o.frame = o.frame == FrameAll ? NoFrame : FrameAll; });
+        editObject([](ReportObject& o) { o.frame = o.frame == report::FrameAll ? int(report::NoFrame) : int(report::FrameAll); });
     });
     sides << all;
     m_frameRow = row(this, sides);

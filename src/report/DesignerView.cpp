@@ -669,6 +669,14 @@ void DesignerView::paintSelection(QPainter& p)
 
 void DesignerView::mousePressEvent(QMouseEvent* event)
 {
+    if (m_template && event->button() == Qt::RightButton) {
+        // The context menu acts on what was clicked.
+        setFocus(Qt::MouseFocusReason);
+        const int object = objectAt(toPage(event->position().toPoint()));
+        if (object && !m_selection.contains(object))
+            selectOnly(object);
+        return;
+    }
     if (!m_template || event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -758,8 +766,12 @@ void DesignerView::mouseMoveEvent(QMouseEvent* event)
         break;
     }
     case Drag::Resize: {
-        const int id = m_selection.last();
+        const int id = m_selection.isEmpty() ? 0 : m_selection.last();
         const ReportObject* o = m_template->object(id);
+        if (!o) { // undone under the mouse
+            m_drag = Drag::None;
+            return;
+        }
         const QRectF start = m_startRects.value(id);
         double l = start.left(), t = start.top(), r = start.right(), b = start.bottom();
         const int h = m_handle;
@@ -972,6 +984,13 @@ bool DesignerView::viewportEvent(QEvent* event)
                             l.toString(o->rectMm.y(), 'f', 1), l.toString(r.width(), 'f', 1), l.toString(r.height(), 'f', 1));
             if (!problem.isEmpty())
                 tip = problem + QStringLiteral("\n") + tip;
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        } else if (const Band* band = m_template->band(bandAt(toPage(help->pos())))) {
+            // Over a band's name or its empty paper: what the band is.
+            QString tip = m_bandCaptions.value(int(band->type), bandTypeName(band->type));
+            if (!band->dataSet.isEmpty())
+                tip += QStringLiteral(" \u00B7 ") + band->dataSet;
+            tip += QStringLiteral(" \u00B7 %1 mm").arg(QLocale().toString(band->heightMm, 'f', 1));
             QToolTip::showText(help->globalPos(), tip, viewport());
         } else {
             QToolTip::hideText();

@@ -316,11 +316,26 @@ void DesignerWindow::buildToolBars(QToolBar* bar, QToolBar* insert)
         m_captions.append({[a](const QString& t) { a->setText(t); }, bandKey(type)});
         connect(a, &QAction::triggered, this, [this, type] { ui::guarded(this, [&] { addBand(type); }); });
     }
-    QAction* addBandAction = command(insert, QStringLiteral("Add band"), {}, [this] { addBand(BandType::Master); });
+    QAction* addBandAction = command(insert, QStringLiteral("Add band"), {QKeySequence(Qt::CTRL | Qt::Key_B)}, [] {});
     addBandAction->setMenu(bandMenu);
-    if (auto* b = qobject_cast<QToolButton*>(insert->widgetForAction(addBandAction)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-    command(insert, QStringLiteral("Remove band"), {}, [this] { removeBand(); });
+    if (auto* bandButton = qobject_cast<QToolButton*>(insert->widgetForAction(addBandAction))) {
+        bandButton->setPopupMode(QToolButton::InstantPopup);
+        // The key opens the list of band types under the button.
+        connect(addBandAction, &QAction::triggered, bandButton, &QToolButton::showMenu);
+    }
+    command(insert, QStringLiteral("Remove band"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}, [this] { removeBand(); });
+
+    // Right-click on the page offers the editing commands.
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const char* name : {"Cut", "Copy", "Paste", "Delete", "", "Undo", "Redo", "", "Select all"}) {
+        if (!*name) {
+            auto* separator = new QAction(m_view);
+            separator->setSeparator(true);
+            m_view->addAction(separator);
+        } else if (QAction* a = findChild<QAction*>(QString::fromLatin1(name))) {
+            m_view->addAction(a);
+        }
+    }
 }
 
 // ---- history ----------------------------------------------------------------------------------

@@ -112,6 +112,7 @@ private slots:
     void picturesAreLoadedFromFiles();
     void unknownPlaceholdersAreMarked_data();
     void unknownPlaceholdersAreMarked();
+    void aFailedSaveIsShownAndKeepsTheChanges();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void builtInTheDesignerItPreviewsPrintsAndReopensUnchanged();
@@ -567,6 +568,25 @@ void TestDesigner::unknownPlaceholdersAreMarked()
                 ++red;
         }
     QCOMPARE(red > 5, !named.isEmpty());
+}
+
+void TestDesigner::aFailedSaveIsShownAndKeepsTheChanges()
+{
+    Template t = m_sample;
+    t.setFileName(m_dir.filePath(QStringLiteral("no such folder/form.frf")));
+    open(t);
+    click(view(), centerOf(view(), objectNamed(current(), QStringLiteral("Renter"))));
+    key(Qt::Key_Delete);
+    key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompts.shown.size(), 1);
+    QVERIFY2(m_prompts.texts().first().contains(QStringLiteral("form.frf")), qPrintable(m_prompts.texts().first()));
+    QVERIFY(m_window->isModified());
+    QVERIFY(m_window->windowTitle().endsWith(QLatin1Char('*')));
+    // Closing asks; Yes tries to save again, fails again, and the window stays with the changes.
+    m_prompts.answers = {ui::Answer::Yes};
+    m_window->close();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!objectNamed(current(), QStringLiteral("Renter")));
 }
 
 void TestDesigner::closingWithChangesAsks_data()
