@@ -461,6 +461,23 @@ void DesignerProperties::fillObject()
     m_keepAspect->setChecked(o.keepAspect);
 }
 
+void DesignerProperties::commitPending()
+{
+    if (m_filling)
+        return;
+    for (QDoubleSpinBox* box : findChildren<QDoubleSpinBox*>())
+        if (box->hasFocus())
+            box->interpretText();
+    if (!m_hasObject)
+        return;
+    if (m_name->text().trimmed() != m_object.name)
+        editObject([this](ReportObject& o) { o.name = m_name->text().trimmed(); });
+    if (m_text->isVisibleTo(this) && m_text->toPlainText() != m_object.text)
+        editObject([this](ReportObject& o) { o.text = m_text->toPlainText(); });
+    if (m_field->isVisibleTo(this) && m_field->currentText().trimmed() != m_object.field)
+        editObject([this](ReportObject& o) { o.field = m_field->currentText().trimmed(); });
+}
+
 void DesignerProperties::focusObject()
 {
     if (!m_hasObject)

@@ -40,6 +40,9 @@ public:
     void showState(const Template& tmpl, const QList<int>& selection, int bandId);
     // Puts the focus on the control a clerk most likely wants: the text, else the name.
     void focusObject();
+    // Takes what is typed but not yet confirmed (a text, a name, a number), before a command
+    // changes the selection under it.
+    void commitPending();
 
     const QList<DesignerCaption>& captions() const { return m_captions; }
 

@@ -150,7 +150,10 @@ DesignerWindow::DesignerWindow(const Template& tmpl, const QList<const DataSet*>
     connect(m_view, &DesignerView::zoomChanged, this, &DesignerWindow::updateZoomBox);
     connect(m_view, &DesignerView::editRequested, this, [this] { m_properties->focusObject(); });
     connect(m_view, &DesignerView::fieldDropped, this, &DesignerWindow::fieldDropped);
-    connect(m_fields, &DesignerFieldList::fieldChosen, this, &DesignerWindow::insertField);
+    connect(m_fields, &DesignerFieldList::fieldChosen, this, [this](const QString& ref) {
+        m_properties->commitPending();
+        insertField(ref);
+    });
     connect(m_properties, &DesignerProperties::objectEdited, this,
             [this](const ReportObject& o) { edit([&] { m_template.updateObject(o); }); });
     connect(m_properties, &DesignerProperties::bandEdited, this, [this](const Band& b) {
@@ -208,7 +211,10 @@ QAction* DesignerWindow::command(QToolBar* bar, const QString& key, const QList<
     a->setShortcuts(keys);
     if (!iconText.isEmpty())
         a->setIconText(iconText);
-    connect(a, &QAction::triggered, this, [this, run] { ui::guarded(this, run); });
+    connect(a, &QAction::triggered, this, [this, run] {
+        m_properties->commitPending();
+        ui::guarded(this, run);
+    });
     auto tip = [a, keys](const QString& text) {
         const QString key = keys.isEmpty() ? QString() : keys.first().toString(QKeySequence::NativeText);
         a->setText(text);

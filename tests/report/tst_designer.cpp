@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QDoubleSpinBox>
@@ -416,7 +417,16 @@ void TestDesigner::panelEditsAreUndoSteps()
     QTest::mouseClick(bold, Qt::LeftButton);
     QVERIFY(current().object(id)->font.bold);
 
-    for (int step = 0; step < 3; ++step)
+    // A name typed but not confirmed is kept when a command moves on to another object.
+    auto* name = m_window->properties()->findChild<QLineEdit*>(QStringLiteral("objectName"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Kiraci"));
+    QTest::keyClick(name, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(current().object(id)->name, QStringLiteral("Kiraci"));
+    QVERIFY(view()->selection().first() != id);
+
+    for (int step = 0; step < 5; ++step)
         key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(current(), m_sample);
 }
