@@ -44,8 +44,9 @@ double tidy(double mm) { return std::round(mm * 1000) / 1000; }
 
 QRectF tidy(const QRectF& r) { return QRectF(tidy(r.x()), tidy(r.y()), tidy(r.width()), tidy(r.height())); }
 
-// Brackets shown as typed: a zero-width space makes the renderer take them for plain text.
-QString shownAsTyped(QString text) { return text.replace(QLatin1Char('['), QStringLiteral("[\u200B")); }
+// Brackets shown as typed: an invisible word joiner makes the renderer take them for plain
+// text without giving the line a place to break.
+QString shownAsTyped(QString text) { return text.replace(QLatin1Char('['), QStringLiteral("[\u2060")); }
 
 } // namespace
 
@@ -370,9 +371,9 @@ QString DesignerView::placeholderProblem(const ReportObject& o) const
             if (ds && ds->name().compare(set, Qt::CaseInsensitive) == 0)
                 found = ds;
         if (!found)
-            problems << tr("[%1.%2]: there is no data set \"%1\"").arg(set, field);
+            problems << caption(QStringLiteral("[%1.%2]: there is no data set \"%1\"")).arg(set, field);
         else if (found->fieldIndex(field) < 0)
-            problems << tr("[%1.%2]: data set \"%1\" has no field \"%2\"").arg(set, field);
+            problems << caption(QStringLiteral("[%1.%2]: data set \"%1\" has no field \"%2\"")).arg(set, field);
     };
     if (o.type == ObjectType::Text || o.type == ObjectType::TickBox) {
         for (const TextPiece& piece : parseText(o.text))
@@ -384,7 +385,7 @@ QString DesignerView::placeholderProblem(const ReportObject& o) const
         if (parseFieldRef(o.field, &set, &field))
             check(set, field);
         else
-            problems << tr("\"%1\" names no field").arg(o.field);
+            problems << caption(QStringLiteral("\"%1\" names no field")).arg(o.field);
     }
     problems.removeDuplicates();
     return problems.join(QLatin1Char('\n'));
@@ -636,7 +637,7 @@ void DesignerView::paintObjectMarks(QPainter& p, const Band& band, const QRectF&
             p.setClipRect(r);
             p.setFont(small);
             p.setPen(QColor(60, 70, 90));
-            const QString what = o.field.isEmpty() ? (o.type == ObjectType::Picture ? tr("Picture") : tr("Rich text")) : o.field;
+            const QString what = o.field.isEmpty() ? (o.type == ObjectType::Picture ? caption(QStringLiteral("Picture")) : caption(QStringLiteral("Rich text"))) : o.field;
             p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, what);
             p.restore();
         }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <functional>
 
 namespace report {
 
@@ -28,6 +29,8 @@ public:
     void setDataSets(const QList<const DataSet*>& dataSets) { m_dataSets = dataSets; update(); }
     // Band names shown beside the bands, by BandType.
     void setBandCaptions(const QHash<int, QString>& captions) { m_bandCaptions = captions; viewport()->update(); }
+    // Translates the view's own texts (English keys).
+    void setLookup(std::function<QString(const QString&)> lookup) { m_lookup = std::move(lookup); viewport()->update(); }
     // After the template was replaced (undo, redo) or edited elsewhere: drops vanished ids.
     void templateReset();
 
@@ -154,6 +157,8 @@ private:
     QRectF m_rubber;
     QList<int> m_rubberBase;
     QHash<int, QString> m_bandCaptions;
+    std::function<QString(const QString&)> m_lookup;
+    QString caption(const QString& key) const { return m_lookup ? m_lookup(key) : key; }
 };
 
 } // namespace report

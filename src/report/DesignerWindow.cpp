@@ -2,6 +2,7 @@
 
 #include "DesignerFieldList.h"
 #include "DesignerView.h"
+#include "LayoutUnits.h"
 #include "PreviewWindow.h"
 #include "TextFill.h"
 #include "controls/Guard.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QBuffer>
@@ -473,20 +475,50 @@ int DesignerWindow::ensureBand()
     return m_template.addBand(b);
 }
 
-// `at`, or further down by grid steps until no object of the band starts there.
-QPointF DesignerWindow::freeSpot(int bandId, QPointF at, const QSizeF&) const
+// Where an object of `size` goes in the band: at `at` when that is free, else the first free
+// place after it, row by row on the grid; the band grows when the object would reach below it.
+QPointF DesignerWindow::placeFor(int bandId, QPointF at, const QSizeF& size)
 {
     const Band* band = m_template.band(bandId);
-    for (int guard = 0; band && guard < 200; ++guard) {
-        bool taken = false;
+    if (!band)
+        return at;
+    const double width = m_template.page.printableRectMm().width();
+    const double g = std::max(0.5, m_view->gridMm());
+    auto solid = [](QRectF r) {
+        r = r.normalized();
+        return r.adjusted(0, 0, std::max(0.0, 0.5 - r.width()), std::max(0.0, 0.5 - r.height()));
+    };
+    auto free = [&](const QPointF& p) {
+        const QRectF r = solid(QRectF(p, size)).adjusted(0.01, 0.01, -0.01, -0.01);
         for (const ReportObject& o : band->objects)
-            if (std::abs(o.rectMm.x() - at.x()) < 0.01 && std::abs(o.rectMm.y() - at.y()) < 0.01)
-                taken = true;
-        if (!taken)
-            break;
-        at += QPointF(0, m_view->gridMm() * 2);
+            if (solid(o.rectMm).intersects(r))
+                return false;
+        return true;
+    };
+    QPointF spot = at;
+    if (!free(at)) {
+        bool found = false;
+        const double bottom = std::max(band->heightMm, at.y() + size.height());
+        for (double y = at.y(); !found && y + size.height() <= bottom + 1e-9; y += g)
+            for (double x = (y == at.y() ? at.x() : 0); x + size.width() <= width + 1e-9; x += g)
+                if (free(QPointF(x, y))) {
+                    spot = QPointF(x, y);
+                    found = true;
+                    break;
+                }
+        if (!found) { // a full band: below everything in it
+            double lowest = 0;
+            for (const ReportObject& o : band->objects)
+                lowest = std::max(lowest, o.rectMm.normalized().bottom());
+            spot = QPointF(0, std::ceil(lowest / g) * g);
+        }
     }
-    return at;
+    if (spot.y() + size.height() > band->heightMm) {
+        Band grown = *band;
+        grown.heightMm = std::ceil((spot.y() + size.height()) / g) * g;
+        m_template.updateBand(grown);
+    }
+    return spot;
 }
 
 int DesignerWindow::addObject(ObjectType type)
@@ -528,7 +560,7 @@ int DesignerWindow::addObject(ObjectType type)
             break;
         }
         const QPointF at = hadBand ? m_view->insertPoint() : QPointF(0, 0);
-        o.rectMm = QRectF(freeSpot(band, at, size), size);
+        o.rectMm = QRectF(placeFor(band, at, size), size);
         id = m_template.addObject(band, o);
     });
     m_view->setSelection({id});
@@ -544,7 +576,12 @@ int DesignerWindow::newTextWithField(int bandId, const QPointF& at, const QStrin
     QString set, field;
     parseFieldRef(ref, &set, &field);
     o.name = uniqueName(field.isEmpty() ? QStringLiteral("Text") : field);
-    o.rectMm = QRectF(freeSpot(bandId, at, QSizeF(50, 6)), QSizeF(50, 6));
+    // As wide as the placeholder itself: the value printed there is seldom longer.
+    const QFontMetricsF metrics(makeFont(o.font), layoutDevice());
+    const double textMm = (metrics.horizontalAdvance(ref) + 1) / Document::LayoutDpi * 25.4 + 1.5;
+    const double g = std::max(0.5, m_view->gridMm());
+    const QSizeF size(std::clamp(std::ceil(textMm / g) * g, 20.0, 120.0), 6);
+    o.rectMm = QRectF(placeFor(bandId, at, size), size);
     return m_template.addObject(bandId, o);
 }
 
@@ -851,6 +888,7 @@ void DesignerWindow::translateCaptions(const std::function<QString(const QString
     for (BandType type : kBandTypes)
         bands.insert(int(type), lookup(bandKey(type)));
     m_view->setBandCaptions(bands);
+    m_view->setLookup(lookup);
     updateTitle();
     updateStatus();
 }

@@ -93,7 +93,7 @@ private:
     void fieldDropped(const QString& ref, const QPointF& pageMm);
     QString uniqueName(const QString& stem) const;
     int ensureBand();
-    QPointF freeSpot(int bandId, QPointF at, const QSizeF& size) const;
+    QPointF placeFor(int bandId, QPointF at, const QSizeF& size);
     int newTextWithField(int bandId, const QPointF& at, const QString& ref);
     QString tr2(const QString& key) const { return m_lookup ? m_lookup(key) : key; }
 
