@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
@@ -206,6 +208,17 @@ void TestDesigner::addsEachKindOfObjectAndUndoesIt()
     QCOMPARE(current().bandOf(o->id)->id, master);
     QCOMPARE(o->rectMm.topLeft(), QPointF(30, 40)); // on the grid
     const Template added = current();
+    const int first = o->id;
+
+    // A second one goes to a free place beside it, still in the band.
+    key(shortcut, Qt::ControlModifier);
+    const ReportObject* second = current().object(view()->selection().first());
+    QVERIFY(second && second->id != first);
+    const QRectF a = current().object(first)->rectMm.adjusted(0, 0, 0.01, 0.01);
+    QVERIFY2(!second->rectMm.adjusted(0.01, 0.01, 0, 0).intersects(a), "placed over the first");
+    QVERIFY(second->rectMm.bottom() <= current().band(master)->heightMm);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(current(), added);
 
     key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(current(), m_sample);
@@ -701,7 +714,19 @@ void TestDesigner::builtInTheDesignerItPreviewsPrintsAndReopensUnchanged()
     const QString pdf = m_dir.filePath(QStringLiteral("built.pdf"));
     QString error;
     QVERIFY2(doc.exportPdf(pdf, &error), qPrintable(error));
-    QVERIFY(QFileInfo(pdf).size() > 500);
+    // The text lands on paper where the designer showed it (a 0.5 mm inner padding aside).
+    const QPointF shownMm = view()->objectRect(text).topLeft();
+    QCOMPARE(shownMm, QPointF(20, 12.5));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext is missing: scripts/packages.sh installs poppler-utils");
+    const QString words = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>Kirac"));
+    const QRegularExpressionMatch m = word.match(words);
+    QVERIFY2(m.hasMatch(), qPrintable(words));
+    const QPointF printedMm(m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4);
+    QVERIFY2(QLineF(printedMm, shownMm + QPointF(0.5, 0)).length() < 0.5,
+             qPrintable(QStringLiteral("printed at %1, %2 mm").arg(printedMm.x()).arg(printedMm.y())));
     Q_UNUSED(number);
 
     // Re-opens unchanged, and saving again writes the same bytes.
