@@ -918,6 +918,26 @@ void DesignerView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: dx = step; break;
     case Qt::Key_Up: dy = -step; break;
     case Qt::Key_Down: dy = step; break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (m & Qt::ControlModifier && !m_places.isEmpty()) {
+            // Ctrl+PageUp/PageDown: the band above or below takes new objects, from the keyboard.
+            int at = 0;
+            for (int i = 0; i < m_places.size(); ++i)
+                if (m_places[i].id == m_currentBand)
+                    at = i;
+            at = std::clamp(at + (event->key() == Qt::Key_PageDown ? 1 : -1), 0, int(m_places.size()) - 1);
+            m_selection.clear();
+            m_currentBand = m_places[at].id;
+            m_insertPoint = QPointF(0, 0);
+            const QPointF top = toViewport(m_places[at].rect.topLeft());
+            if (top.y() < 0 || top.y() > viewport()->height() - 20)
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + int(top.y()) - kGap);
+            emitSelection();
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_selection.isEmpty())
@@ -935,7 +955,7 @@ void DesignerView::keyPressEvent(QKeyEvent* event)
         return;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
-    if (m_selection.isEmpty()) {
+    if (m_selection.isEmpty() || (dx == 0 && dy == 0)) {
         QAbstractScrollArea::keyPressEvent(event); // scrolls
         return;
     }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -439,7 +440,14 @@ void TestDesigner::panelEditsAreUndoSteps()
     QCOMPARE(current().object(id)->name, QStringLiteral("Kiraci"));
     QVERIFY(view()->selection().first() != id);
 
-    for (int step = 0; step < 5; ++step)
+    // The page turned on its side from the keyboard.
+    auto* orientation = m_window->properties()->findChild<QComboBox*>(QStringLiteral("orientation"));
+    orientation->setFocus();
+    QTest::keyClick(orientation, Qt::Key_Down);
+    QCOMPARE(current().page.orientation, Orientation::Landscape);
+    QCOMPARE(view()->bandRect(bandOfType(current(), BandType::Master)).width(), 297.0 - 20);
+
+    for (int step = 0; step < 6; ++step)
         key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(current(), m_sample);
 }
@@ -497,6 +505,11 @@ void TestDesigner::bandsAreAddedAndRemoved()
     open(m_sample);
     const int master = bandOfType(current(), BandType::Master);
     click(view(), view()->bandRect(master).topLeft() + QPointF(150, 50));
+    // Ctrl+PageDown walks to the band below, from the keyboard.
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(view()->currentBand(), bandOfType(current(), BandType::Detail));
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(view()->currentBand(), master);
     auto* footer = m_window->findChild<QAction*>(QStringLiteral("Add band Page footer"));
     QVERIFY(footer);
     footer->trigger();
