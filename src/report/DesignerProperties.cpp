@@ -365,6 +365,13 @@ void DesignerProperties::buildObject()
     m_captions.append({[b = m_loadPicture](const QString& t) { b->setText(t); }, QStringLiteral("Load picture...")});
     addRow(m_objectForm, QStringLiteral("Picture"), m_loadPicture);
     connect(m_loadPicture, &QPushButton::clicked, this, &DesignerProperties::pictureRequested);
+
+    m_loadRichText = new QPushButton(QStringLiteral("Load RTF file..."), this);
+    m_loadRichText->setObjectName(QStringLiteral("loadRichText"));
+    m_loadRichText->setAutoDefault(false);
+    m_captions.append({[b = m_loadRichText](const QString& t) { b->setText(t); }, QStringLiteral("Load RTF file...")});
+    addRow(m_objectForm, QStringLiteral("Fixed text"), m_loadRichText);
+    connect(m_loadRichText, &QPushButton::clicked, this, &DesignerProperties::richTextRequested);
 }
 
 bool DesignerProperties::eventFilter(QObject* watched, QEvent* event)
@@ -428,6 +435,7 @@ void DesignerProperties::fillObject()
     setRowVisible(m_format, text);
     setRowVisible(m_keepAspect, t == ObjectType::Picture);
     setRowVisible(m_loadPicture, t == ObjectType::Picture);
+    setRowVisible(m_loadRichText, t == ObjectType::RichText);
 
     if (m_name->text() != o.name)
         m_name->setText(o.name);

@@ -55,6 +55,7 @@ signals:
     void bandEdited(const report::Band& band);
     void pageEdited(const report::PageSetup& page);
     void pictureRequested();
+    void richTextRequested();
 
 private:
     QLabel* caption(const QString& key);
@@ -119,6 +120,7 @@ private:
     QComboBox* m_format = nullptr;
     QCheckBox* m_keepAspect = nullptr;
     QPushButton* m_loadPicture = nullptr;
+    QPushButton* m_loadRichText = nullptr;
 
     QGroupBox* m_bandGroup = nullptr;
     QFormLayout* m_bandForm = nullptr;

@@ -3,6 +3,7 @@
 #include "DesignerFieldList.h"
 #include "DesignerView.h"
 #include "LayoutUnits.h"
+#include "RichText.h"
 #include "PreviewWindow.h"
 #include "TextFill.h"
 #include "controls/Guard.h"
@@ -28,6 +29,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -171,6 +173,7 @@ DesignerWindow::DesignerWindow(const Template& tmpl, const QList<const DataSet*>
     connect(m_properties, &DesignerProperties::pageEdited, this,
             [this](const PageSetup& p) { edit([&] { m_template.page = p; }); });
     connect(m_properties, &DesignerProperties::pictureRequested, this, &DesignerWindow::loadPicture);
+    connect(m_properties, &DesignerProperties::richTextRequested, this, &DesignerWindow::loadRichText);
 
     // F6 goes round the three panes, as in other programs with panes.
     auto* nextPane = new QShortcut(QKeySequence(Qt::Key_F6), this);
@@ -769,6 +772,39 @@ bool DesignerWindow::loadPicture()
     }
     ReportObject o = *target;
     o.data = bytes;
+    o.field.clear();
+    edit([&] { m_template.updateObject(o); });
+    return true;
+}
+
+bool DesignerWindow::loadRichText()
+{
+    const QList<int> sel = m_view->selection();
+    const ReportObject* target = sel.size() == 1 ? m_template.object(sel.first()) : nullptr;
+    if (!target || target->type != ObjectType::RichText)
+        return false;
+    const QString path = m_chooseFile(this, tr2(QStringLiteral("Load RTF file")), QString(),
+                                      QStringLiteral("Rich text (*.rtf);;All files (*)"), false);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (file.size() > MaxRichTextBytes) {
+        ui::prompts().error(this, tr2(QStringLiteral("%1: the file is too large (more than 5 MB).")).arg(shown));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::prompts().error(this, tr2(QStringLiteral("%1: the file cannot be read.")).arg(shown));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QTextDocument check;
+    if (bytes.trimmed().isEmpty() || !report::loadRichText(bytes, &check)) {
+        ui::prompts().error(this, tr2(QStringLiteral("%1: the file is not rich text.")).arg(shown));
+        return false;
+    }
+    ReportObject o = *target;
+    o.text = QString::fromUtf8(bytes); // RTF is 7-bit text: its own escapes carry the letters
     o.field.clear();
     edit([&] { m_template.updateObject(o); });
     return true;

@@ -68,10 +68,12 @@ public:
     // Opens the report's preview over the data sets.
     void preview();
     bool loadPicture();
+    // Fixed rich text for the selected rich-text object, from an RTF file.
+    bool loadRichText();
 
-    // Asks for the picture files and reads them. The default shows the file dialog.
     // Pictures larger than this are refused: they would only swell the template.
     static constexpr qint64 MaxPictureBytes = 20 * 1024 * 1024;
+    static constexpr qint64 MaxRichTextBytes = 5 * 1024 * 1024;
 
 protected:
     void reject() override;

@@ -19,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -114,6 +115,7 @@ private slots:
     void bandsAreAddedAndRemoved();
     void picturesAreLoadedFromFiles_data();
     void picturesAreLoadedFromFiles();
+    void richTextIsLoadedFromAFile();
     void unknownPlaceholdersAreMarked_data();
     void unknownPlaceholdersAreMarked();
     void aFailedSaveIsShownAndKeepsTheChanges();
@@ -564,6 +566,33 @@ void TestDesigner::picturesAreLoadedFromFiles()
     QCOMPARE(m_prompts.shown.size(), taken ? 0 : 1); // a file that is no picture is named in a message
     if (!taken)
         QVERIFY2(m_prompts.texts().first().contains(QStringLiteral("logo.png")), qPrintable(m_prompts.texts().join('\n')));
+}
+
+void TestDesigner::richTextIsLoadedFromAFile()
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1254 {\\b Kirac\\'fd} \\u351?ehir\\par}";
+    const QString path = m_dir.filePath(QStringLiteral("articles.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(rtf);
+    file.close();
+    open(m_sample);
+    key(Qt::Key_2, Qt::ControlModifier);
+    const int id = view()->selection().first();
+    m_chooser.answers = {path};
+    auto* load = m_window->properties()->findChild<QPushButton*>(QStringLiteral("loadRichText"));
+    QVERIFY(load && load->isVisible());
+    QTest::mouseClick(load, Qt::LeftButton);
+    QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.texts().join('\n')));
+    QCOMPARE(current().object(id)->text.toUtf8(), rtf);
+    const Document doc = prepare(current(), {});
+    bool found = false;
+    for (const PageItem& item : doc.items(0))
+        if (item.rich)
+            found = item.rich->toPlainText().contains(QStringLiteral("Kiracı şehir"));
+    QVERIFY(found);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(current().object(id)->text.isEmpty());
 }
 
 void TestDesigner::unknownPlaceholdersAreMarked_data()
