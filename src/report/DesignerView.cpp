@@ -842,21 +842,19 @@ void DesignerView::mouseReleaseEvent(QMouseEvent* event)
     const Drag drag = m_drag;
     m_drag = Drag::None;
     if (drag == Drag::Move && m_recorded) {
-        // Dropped over another band: the objects go into it, where they were let go.
-        const int target = bandAt(toPage(event->position().toPoint()));
-        if (target) {
-            const QRectF to = bandRect(target);
-            for (int id : std::as_const(m_selection)) {
-                const Band* from = m_template->bandOf(id);
-                if (from->id == target)
-                    continue;
-                QRectF r = m_template->object(id)->rectMm;
-                r.translate(0, bandRect(from->id).top() - to.top());
-                m_template->setObjectRect(id, tidy(r));
-                m_template->moveObjectToBand(id, target);
-            }
-            m_currentBand = target;
+        // Each object let go over another band goes into it, where it lies on the page.
+        for (int id : std::as_const(m_selection)) {
+            const Band* from = m_template->bandOf(id);
+            const int target = bandAt(objectRect(id).normalized().center());
+            if (!target || target == from->id)
+                continue;
+            QRectF r = m_template->object(id)->rectMm;
+            r.translate(0, bandRect(from->id).top() - bandRect(target).top());
+            m_template->setObjectRect(id, tidy(r));
+            m_template->moveObjectToBand(id, target);
         }
+        if (!m_selection.isEmpty())
+            m_currentBand = m_template->bandOf(m_selection.last())->id;
     }
     m_rubber = QRectF();
     if (m_recorded) {
