@@ -259,8 +259,8 @@ def price_table(b, x, y, w, row=4.8, blank=False):
     line(C("Kira_Tutar"), "%s %s" % (S("Gun"), C("Gun")), S("Gunluk"), S("Kira_Tutari"))
     r += row
     for n in range(1, 6):
-        # The extra's own price: a per-day one counts once per day in the extras total below.
-        line(S("Ek%d_Aciklama" % n), S("Ek%d_Gun_Sec" % n), S("Ek%d" % n), "")
+        # The extra's own price, and what it comes to (times the days when charged per day).
+        line(S("Ek%d_Aciklama" % n), S("Ek%d_Gun_Sec" % n), S("Ek%d" % n), S("Ek%d_Toplam" % n))
         r += row
     # Sums: label across the first three columns.
     def total(caption, value, bold=False, fill=None, size=8.5):

@@ -48,16 +48,20 @@ qint64 Pricing::daysBetween() const
     return out.daysTo(back);
 }
 
+double Pricing::extraCharge(int index) const
+{
+    if (index < 0 || index >= 5)
+        return 0;
+    const double amount = number(kAmounts[index]);
+    const bool daily = m_q.fieldByName(QLatin1String(kModes[index])).asString() == m_perDay();
+    return daily ? amount * static_cast<double>(m_q.fieldByName(QStringLiteral("Gun")).asInteger()) : amount;
+}
+
 void Pricing::Ek_Tutar_Hesapla()
 {
-    const QString perDay = m_perDay();
-    const double days = static_cast<double>(m_q.fieldByName(QStringLiteral("Gun")).asInteger());
     double sum = 0;
-    for (int i = 0; i < 5; ++i) {
-        const double amount = number(kAmounts[i]);
-        const bool daily = m_q.fieldByName(QLatin1String(kModes[i])).asString() == perDay;
-        sum += daily ? amount * days : amount;
-    }
+    for (int i = 0; i < 5; ++i)
+        sum += extraCharge(i);
     setNumber("Ek_Tutar", sum);
 }
 

@@ -23,6 +23,9 @@ public:
     void install();
 
     void Ek_Tutar_Hesapla();
+    // What extra `index` (0 to 4) adds to the extras total: its amount, times the day count
+    // when it is charged per day.
+    double extraCharge(int index) const;
     void Toplam_Hesapla();
     void grandTotalRule();
 

@@ -56,6 +56,7 @@ public:
     // Pricing steps of the current contract.
     void Ek_Tutar_Hesapla() { m_pricing.Ek_Tutar_Hesapla(); }
     void Toplam_Hesapla() { m_pricing.Toplam_Hesapla(); }
+    double extraCharge(int index) const { return m_pricing.extraCharge(index); }
 
     // Now, for new contracts' dates and times; tests set a fixed moment.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

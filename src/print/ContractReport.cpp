@@ -75,6 +75,14 @@ ContractReport::ContractReport(TFormSozlesme& form)
     // The accessories list stays loaded while the blank form shows no contract; the form must
     // not print the former customer's accessories.
     frDBDataSetAkseusar.setMaster(&form.ADOQuerySozlesme);
+    // Each extra's line total, so a layout can print what the customer pays for it; an unused
+    // extra prints nothing.
+    for (int i = 0; i < 5; ++i) {
+        frDBDataSetSozlesme.addComputed(QStringLiteral("Ek%1_Toplam").arg(i + 1), [&form, i]() -> QVariant {
+            const double amount = form.ADOQuerySozlesme.fieldByName(QStringLiteral("Ek%1").arg(i + 1)).asFloat();
+            return amount == 0 ? QVariant() : QVariant(form.extraCharge(i));
+        });
+    }
 }
 
 QList<const report::DataSet*> ContractReport::dataSets() const

@@ -9,8 +9,15 @@
 namespace print {
 
 QueryDataSet::QueryDataSet(const QString& name, db::Query& query, const QStringList& fields, Rows rows)
-    : m_name(name), m_query(query), m_fields(fields), m_rows(rows)
+    : m_name(name), m_query(query), m_fields(fields), m_rows(rows), m_columnFields(int(fields.size()))
 {
+}
+
+void QueryDataSet::addComputed(const QString& name, std::function<QVariant()> value)
+{
+    Q_ASSERT(m_rows == Rows::Current); // the function reads the query's current row
+    m_fields.append(name);
+    m_computed.append(std::move(value));
 }
 
 int QueryDataSet::rowCount() const
@@ -26,6 +33,8 @@ QVariant QueryDataSet::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= m_fields.size())
         return QVariant();
+    if (field >= m_columnFields)
+        return m_computed[field - m_columnFields]();
     const int column = m_query.fieldIndex(m_fields[field]);
     if (column < 0)
         return QVariant();

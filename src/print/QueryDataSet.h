@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Query;
@@ -21,6 +22,8 @@ public:
 
     // Rows are offered only while `master` holds a row (the accessories of no contract are none).
     void setMaster(const db::Query* master) { m_master = master; }
+    // A field worked out from the current row rather than read from a column.
+    void addComputed(const QString& name, std::function<QVariant()> value);
 
     QString name() const override { return m_name; }
     QStringList fieldNames() const override { return m_fields; }
@@ -34,6 +37,8 @@ private:
     QStringList m_fields;
     Rows m_rows;
     const db::Query* m_master = nullptr;
+    int m_columnFields = 0;
+    QList<std::function<QVariant()>> m_computed;
 };
 
 // The translation table as one row whose fields are the language keys: templates write their

@@ -270,7 +270,9 @@ private slots:
              {QString::number(kimlik), QStringLiteral("Ayşe Yılmaz"), QStringLiteral("06 ÇĞ 2026"),
               QStringLiteral("Mehmet Öztürk"), QStringLiteral("Esenboğa Havalimanı"), QStringLiteral("01.05.2026"),
               QStringLiteral("09:30"), QStringLiteral("46105"), QStringLiteral("Tek Yön Bırakma"),
-              QStringLiteral("1.250,50"), total + QStringLiteral(" TL"), QStringLiteral("Navigasyon Cihazı"),
+              QStringLiteral("1.250,50"), total + QStringLiteral(" TL"),
+              // each extra's line: per day times 5 days, once as it is
+              QStringLiteral("750,00"), QStringLiteral("2.000,00"), QStringLiteral("375,00"), QStringLiteral("900,00"), QStringLiteral("Navigasyon Cihazı"),
               QStringLiteral("Çocuk Koltuğu"), QStringLiteral("Kar Zinciri"), QStringLiteral("Özgür Oto Kiralama")})
             QVERIFY2(shown.texts.contains(expected), qPrintable(expected + " missing from:\n" + shown.texts));
         QCOMPARE(shown.handedOut, qMakePair(8, 8));
@@ -593,8 +595,10 @@ private slots:
             return cw.q().fieldByName(QStringLiteral("Kimlik")).asInteger();
         }();
         const print::QueryDataSet& s = cw.w().printing().frDBDataSetSozlesme;
-        QCOMPARE(s.fieldNames(), data::sozlesmeColumns());
-        QCOMPARE(s.fieldNames().size(), 70);
+        // Every column, then each extra's line total.
+        QCOMPARE(s.fieldNames().mid(0, 70), data::sozlesmeColumns());
+        QCOMPARE(s.fieldNames().mid(70), (QStringList{"Ek1_Toplam", "Ek2_Toplam", "Ek3_Toplam", "Ek4_Toplam", "Ek5_Toplam"}));
+        QVERIFY(s.value(0, QStringLiteral("Ek1_Toplam")).isNull()); // an unused extra prints nothing
         QCOMPARE(s.rowCount(), 1);
         QCOMPARE(s.value(0, QStringLiteral("Kimlik")).toLongLong(), second);
         QCOMPARE(s.value(0, QStringLiteral("Ad")).toString(), QStringLiteral("Zeynep"));
