@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 
+#include "LayoutUnits.h"
 #include "PageView.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
@@ -150,12 +151,8 @@ void PreviewWindow::buildToolBar()
         m_view->setFocus();
     });
     connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        QString t = m_zoomBox->currentText();
-        t.remove(QLatin1Char('%'));
-        bool ok = false;
-        const double z = t.trimmed().toDouble(&ok);
-        if (ok && z > 0)
-            m_view->setZoom(z / 100.0);
+        if (const double z = zoomFromText(m_zoomBox->currentText()); z > 0)
+            m_view->setZoom(z);
         updateZoomBox();
         m_view->setFocus();
     });
