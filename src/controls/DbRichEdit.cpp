@@ -16,6 +16,11 @@ DbRichEdit::DbRichEdit(QWidget* parent) : QTextEdit(parent), m_link(this, *this,
     setTabChangesFocus(true);
     setAcceptRichText(true);
     m_link.setEscapeReverts(false);
+    // New text starts in a size that reads well on screen and on the printed terms page; stored
+    // text keeps the sizes it carries.
+    QFont base = document()->defaultFont();
+    base.setPointSizeF(10);
+    document()->setDefaultFont(base);
     connect(this, &QTextEdit::textChanged, &m_link, &FieldLink::textChanged);
 }
 
