@@ -1,4 +1,5 @@
 #include "DesignerView.h"
+#include "ViewCommon.h"
 
 #include "TextFill.h"
 
@@ -891,15 +892,8 @@ void DesignerView::updateCursor(const QPoint& pos)
 
 void DesignerView::wheelEvent(QWheelEvent* event)
 {
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (event->angleDelta().y() > 0)
-            zoomIn();
-        else if (event->angleDelta().y() < 0)
-            zoomOut();
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::wheelEvent(event);
+    if (!wheelZooms(event, [this] { zoomIn(); }, [this] { zoomOut(); }))
+        QAbstractScrollArea::wheelEvent(event);
 }
 
 // ---- keys -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "DesignerFieldList.h"
 #include "DesignerView.h"
 #include "LayoutUnits.h"
+#include "ViewCommon.h"
 #include "RichText.h"
 #include "PreviewWindow.h"
 #include "TextFill.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -41,12 +41,6 @@ namespace {
 constexpr int kMaxUndo = 300;
 const QString kObjectsMime = QStringLiteral("application/x-motavek-report-objects");
 
-QString defaultChooser(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter,
-                       bool forSaving)
-{
-    return forSaving ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
-                     : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
-}
 
 QString bandKey(BandType type)
 {
@@ -67,7 +61,7 @@ const QList<BandType> kBandTypes{BandType::ReportTitle, BandType::PageHeader, Ba
 } // namespace
 
 DesignerWindow::DesignerWindow(const Template& tmpl, const QList<const DataSet*>& dataSets, QWidget* parent)
-    : QDialog(parent), m_template(tmpl), m_saved(tmpl), m_dataSets(dataSets), m_chooseFile(defaultChooser)
+    : QDialog(parent), m_template(tmpl), m_saved(tmpl), m_dataSets(dataSets), m_chooseFile(chooseFileWithDialog)
 {
     setObjectName(QStringLiteral("DesignerWindow"));
     setModal(true);

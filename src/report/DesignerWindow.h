@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "DesignerProperties.h"
 #include "Template.h"
+#include "ViewCommon.h"
 #include "i18n/Translatable.h"
 
 #include <QDialog>
@@ -33,8 +34,7 @@ public:
     const Template& reportTemplate() const { return m_template; }
 
     // Asks for a file name: empty when the user cancels. The default shows the file dialogs.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
-                                              const QString& filter, bool forSaving)>;
+    using FileChooser = report::FileChooser;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     // Writes to the template's own file name (asks for one when it has none); false when

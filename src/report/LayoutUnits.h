@@ -13,7 +13,5 @@ namespace report {
 QPaintDevice* layoutDevice();
 double mmToLayoutPx(double mm);
 QFont makeFont(const FontStyle& style);
-// A zoom typed into a zoom box ("150", "150 %") as a factor; 0 when it is not one.
-double zoomFromText(QString text);
 
 } // namespace report

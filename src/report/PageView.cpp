@@ -1,4 +1,5 @@
 #include "PageView.h"
+#include "ViewCommon.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -186,15 +187,8 @@ void PageView::resizeEvent(QResizeEvent* event)
 
 void PageView::wheelEvent(QWheelEvent* event)
 {
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (event->angleDelta().y() > 0)
-            zoomIn();
-        else if (event->angleDelta().y() < 0)
-            zoomOut();
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::wheelEvent(event);
+    if (!wheelZooms(event, [this] { zoomIn(); }, [this] { zoomOut(); }))
+        QAbstractScrollArea::wheelEvent(event);
 }
 
 void PageView::keyPressEvent(QKeyEvent* event)

@@ -1,14 +1,13 @@
 #include "PreviewWindow.h"
 
-#include "LayoutUnits.h"
 #include "PageView.h"
+#include "ViewCommon.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -30,12 +29,6 @@ namespace {
 
 const QList<int> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
 
-QString defaultChooser(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter,
-                       bool forSaving)
-{
-    return forSaving ? QFileDialog::getSaveFileName(parent, caption, suggested, filter)
-                     : QFileDialog::getOpenFileName(parent, caption, suggested, filter);
-}
 
 QString defaultTextAsker(QWidget* parent, const QString& caption, const QString& previous)
 {
@@ -54,7 +47,7 @@ bool defaultPrinterSetup(QPrinter& printer, int pageCount, QWidget* parent)
 
 PreviewWindow::PreviewWindow(const Template& tmpl, const QList<const DataSet*>& dataSets, QWidget* parent,
                              const PrepareOptions& options)
-    : QDialog(parent), m_template(tmpl), m_dataSets(dataSets), m_options(options), m_chooseFile(defaultChooser),
+    : QDialog(parent), m_template(tmpl), m_dataSets(dataSets), m_options(options), m_chooseFile(chooseFileWithDialog),
       m_setUpPrinter(defaultPrinterSetup), m_askText(defaultTextAsker)
 {
     setObjectName(QStringLiteral("PreviewWindow"));

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "Document.h"
 #include "Template.h"
+#include "ViewCommon.h"
 #include "i18n/Translatable.h"
 
 #include <QDialog>
@@ -34,8 +35,7 @@ public:
     int currentPage() const;
 
     // Asks for a file name: empty when the user cancels. The default shows the file dialogs.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
-                                              const QString& filter, bool forSaving)>;
+    using FileChooser = report::FileChooser;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     // Lets the user set the printer up: false when cancelled. The default shows the print dialog.
     using PrinterSetup = std::function<bool(QPrinter& printer, int pageCount, QWidget* parent)>;

@@ -54,14 +54,6 @@ QFont makeFont(const FontStyle& style)
     return f;
 }
 
-double zoomFromText(QString text)
-{
-    text.remove(QLatin1Char('%'));
-    bool ok = false;
-    const double percent = text.trimmed().toDouble(&ok);
-    return ok && percent > 0 ? percent / 100.0 : 0;
-}
-
 class Renderer {
 public:
     Renderer(const Template& t, const QList<const DataSet*>& sets, const PrepareOptions& options)
