@@ -26,6 +26,7 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "db/Transaction.h"
+#include "i18n/Language.h"
 #include "print/ContractReport.h"
 
 #include "db/Format.h"
@@ -184,6 +185,16 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No=(Select Max(Islem_No) From  Kira_Aksesuar "));
     ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No<:Kimlik)"));
 
+    // The office's language decides formats and the program's own words before any box is made
+    // (a date box takes its form when it is made). An unreadable database leaves Turkish.
+    bool english = false;
+    try {
+        english = i18n::writtenInEnglish(i18n::readRows(dataModule.ADOQueryLanguage));
+    } catch (const db::DbError&) {
+    }
+    i18n::useLanguage(english);
+    ui::setTextLookup([this](const QString& key) { return m_translator.text(key); });
+
     m_printing = std::make_unique<print::ContractReport>(*this);
     buildWindow();
     connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { DSSozlesmeStateChange(); });
@@ -195,7 +206,7 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     ui::guarded(this, [this] { FormCreate(); });
 }
 
-TFormSozlesme::~TFormSozlesme() = default;
+TFormSozlesme::~TFormSozlesme() { ui::setTextLookup(nullptr); }
 
 QString TFormSozlesme::Ceviri_Bul(const QString& key) { return m_translator.Ceviri_Bul(key); }
 void TFormSozlesme::Form_Cevir(QWidget* window) { m_translator.Form_Cevir(window); }

@@ -68,7 +68,7 @@ bool DateEdit::event(QEvent* event)
 
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::PopupFocusReason)
+    if (!isMereDeactivation(event->reason()))
         commit();
     QLineEdit::focusOutEvent(event);
 }

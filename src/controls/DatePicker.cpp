@@ -1,6 +1,7 @@
 #include "DatePicker.h"
 
 #include "FieldLink.h"
+#include "Prompt.h"
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Format.h"
@@ -64,6 +65,16 @@ void DatePicker::setButtonTexts(const QString& today, const QString& clear)
     }
 }
 
+QString DatePicker::todayText() const
+{
+    return m_todayText.isEmpty() ? uiText(QStringLiteral("Bugun"), QStringLiteral("Today")) : m_todayText;
+}
+
+QString DatePicker::clearText() const
+{
+    return m_clearText.isEmpty() ? uiText(QStringLiteral("Temizle"), QStringLiteral("Clear")) : m_clearText;
+}
+
 QString DatePicker::text(const QDate& date) const
 {
     return db::isZeroDate(date) ? QString() : date.toString(m_format);
@@ -94,7 +105,7 @@ QDate DatePicker::typedDate() const
         return QDate();
     const QDate date = complete ? fmt::parseDate(m_box->text()) : QDate();
     if (!date.isValid())
-        throw db::DbError(QStringLiteral("'%1' is not a valid date").arg(shown));
+        throw db::DbError(db::DbError::Reason::NotADate, QStringLiteral("'%1' is not a valid date").arg(shown), shown);
     return date;
 }
 
@@ -104,8 +115,8 @@ void DatePicker::buildPopup()
     m_popup->setFrameShape(QFrame::StyledPanel);
     m_calendar = new QCalendarWidget(m_popup);
     m_calendar->setGridVisible(true);
-    m_today = new QPushButton(m_todayText, m_popup);
-    m_clear = new QPushButton(m_clearText, m_popup);
+    m_today = new QPushButton(todayText(), m_popup);
+    m_clear = new QPushButton(clearText(), m_popup);
     for (QPushButton* b : {m_today, m_clear})
         b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;

@@ -22,8 +22,8 @@ public:
     explicit DatePicker(QLineEdit* box);
 
     void setButtonTexts(const QString& today, const QString& clear);
-    QString todayText() const { return m_todayText; }
-    QString clearText() const { return m_clearText; }
+    QString todayText() const;
+    QString clearText() const;
 
     // Opens the calendar on the box's date (today when the box is empty or unreadable).
     void showPopup();
@@ -53,8 +53,8 @@ private:
 
     QLineEdit* m_box;
     QString m_format;
-    QString m_todayText = QStringLiteral("Today");
-    QString m_clearText = QStringLiteral("Clear");
+    QString m_todayText; // empty: the office's word for it
+    QString m_clearText;
     QAction* m_button = nullptr;
     QPointer<QFrame> m_popup;
     QCalendarWidget* m_calendar = nullptr;

@@ -26,7 +26,7 @@ QString DbTimeEdit::pendingText() const
     if (!shown.contains(digit))
         return QString();
     if (shown.contains(QLatin1Char('_')))
-        throw db::DbError(QStringLiteral("'%1' is not a valid time").arg(shown));
+        throw db::DbError(db::DbError::Reason::NotATime, QStringLiteral("'%1' is not a valid time").arg(shown), shown);
     return text(); // "hh:mm"; the field refuses hours and minutes out of range
 }
 

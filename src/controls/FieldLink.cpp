@@ -6,8 +6,10 @@
 #include "db/Query.h"
 
 #include <QColor>
+#include <QScopeGuard>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -132,8 +134,11 @@ bool FieldLink::choose(const std::function<void()>& apply)
 
 bool FieldLink::commit()
 {
-    if (!m_modified)
+    // The refusal's own message box must not make the control "leave" again.
+    if (!m_modified || m_committing)
         return true;
+    m_committing = true;
+    const auto done = qScopeGuard([this] { m_committing = false; });
     const bool written = guarded(m_control->window(), [this] { write(); });
     if (!written)
         refocusLater(m_control);
@@ -189,7 +194,14 @@ void FieldLink::write()
         show();
         return;
     }
-    f->setAsString(m_editor.pendingText());
+    try {
+        f->setAsString(m_editor.pendingText());
+    } catch (db::DbError& e) {
+        // A refused value names the box it was typed in, never the column behind it.
+        if (e.reason() != db::DbError::Reason::Engine && e.subject().isEmpty())
+            e.setSubject(controlCaption(m_control));
+        throw;
+    }
     m_modified = false;
     show();
 }
@@ -204,8 +216,9 @@ bool FieldLink::eventFilter(QObject* watched, QEvent* event)
             show(); // the plain edit text, before the control selects it
         break;
     case QEvent::FocusOut:
-        // A context menu or the calendar opening is not leaving the control.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // A context menu or the calendar opening is not leaving the control, nor is switching to
+        // another program: the clerk comes back to the half-typed text.
+        if (!isMereDeactivation(static_cast<QFocusEvent*>(event)->reason())) {
             const bool written = commit();
             if (!m_modified)
                 show();
@@ -294,6 +307,29 @@ void applyTint(QWidget* control, const QColor& color)
 }
 
 void startEmptyMaskAtFront(QLineEdit* box) { new EmptyMaskStart(box); }
+
+bool isMereDeactivation(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+QString controlCaption(const QWidget* control)
+{
+    QString caption = control->accessibleName();
+    if (caption.isEmpty()) {
+        for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+            if (label->buddy() == control) {
+                caption = label->text();
+                break;
+            }
+        }
+    }
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
 
 void refocusLater(QWidget* control)
 {

@@ -96,6 +96,7 @@ private:
     QString m_fieldName;
     bool m_modified = false;
     bool m_loading = false;
+    bool m_committing = false;
     bool m_escapeReverts = true;
     QList<QMetaObject::Connection> m_connections;
 };
@@ -109,6 +110,15 @@ QColor computedTint();
 // Paints the control's background in `color` and takes it out of the Tab order (it can still be
 // clicked into); an invalid colour restores the normal look and Tab stop.
 void applyTint(QWidget* control, const QColor& color);
+
+// True when losing the focus for `reason` is not leaving the control: a popup (context menu,
+// calendar) opened, or the window lost the activation (the clerk switched to another program, or
+// a message box came up); the control keeps what was typed until the focus really moves.
+bool isMereDeactivation(Qt::FocusReason reason);
+
+// What the user calls a control: its accessible name, else the text of the label it is the buddy
+// of ("Ehliyet Ver. Yeri"); empty when neither says.
+QString controlCaption(const QWidget* control);
 
 // Puts the focus back into `control` once the current focus change has finished.
 void refocusLater(QWidget* control);

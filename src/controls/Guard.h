@@ -20,7 +20,7 @@ bool guarded(QWidget* parent, F&& handler) noexcept
         return true;
     } catch (const db::Abort&) {
     } catch (const db::DbError& e) {
-        prompts().error(parent, e.message());
+        prompts().error(parent, errorText(e));
     } catch (const std::exception& e) {
         prompts().error(parent, QString::fromLocal8Bit(e.what()));
     } catch (...) {

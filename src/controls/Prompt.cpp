@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "db/DbError.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,7 +15,7 @@ public:
     void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override
     {
         QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
-        box.addButton(promptTexts().ok, QMessageBox::AcceptRole);
+        box.addButton(uiText(QStringLiteral("Tamam"), QStringLiteral("OK")), QMessageBox::AcceptRole);
         box.exec();
     }
 
@@ -21,8 +23,8 @@ public:
     {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
                         parent ? parent : QApplication::activeWindow());
-        QPushButton* yes = box.addButton(promptTexts().yes, QMessageBox::YesRole);
-        QPushButton* no = box.addButton(promptTexts().no, QMessageBox::NoRole);
+        QPushButton* yes = box.addButton(uiText(QStringLiteral("Evet"), QStringLiteral("Yes")), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(uiText(QStringLiteral("Hayir"), QStringLiteral("No")), QMessageBox::NoRole);
         box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
@@ -48,21 +50,62 @@ private:
 
 MessageBoxPrompts g_real;
 PromptService* g_current = &g_real;
-PromptTexts g_texts;
+std::function<QString(const QString&)> g_lookup;
 
 } // namespace
 
 void PromptService::error(QWidget* parent, const QString& text)
 {
-    message(parent, promptTexts().errorTitle, text, Icon::Error);
+    message(parent, QStringLiteral("MOTAVEK"), text, Icon::Error);
 }
 
 PromptService& prompts() { return *g_current; }
+PromptService& messageBoxPrompts() { return g_real; }
 
 ScopedPrompts::ScopedPrompts(PromptService& service) : m_previous(g_current) { g_current = &service; }
 ScopedPrompts::~ScopedPrompts() { g_current = m_previous; }
 
-void setPromptTexts(const PromptTexts& texts) { g_texts = texts; }
-const PromptTexts& promptTexts() { return g_texts; }
+void setTextLookup(std::function<QString(const QString&)> lookup) { g_lookup = std::move(lookup); }
+
+QString uiText(const QString& key, const QString& fallback)
+{
+    if (!g_lookup)
+        return fallback;
+    try {
+        const QString text = g_lookup(key);
+        return text.isEmpty() || text == key ? fallback : text;
+    } catch (...) {
+        return fallback; // the database went away: a readable English word beats nothing
+    }
+}
+
+QString errorText(const db::DbError& error)
+{
+    using R = db::DbError::Reason;
+    QString text;
+    switch (error.reason()) {
+    case R::Engine: return error.message();
+    case R::NotADate:
+        text = uiText(QStringLiteral("Gecersiz_Tarih"), QStringLiteral("'%1' is not a valid date")).arg(error.value());
+        break;
+    case R::NotATime:
+        text = uiText(QStringLiteral("Gecersiz_Saat"), QStringLiteral("'%1' is not a valid time")).arg(error.value());
+        break;
+    case R::NotANumber:
+        text = uiText(QStringLiteral("Gecersiz_Sayi"), QStringLiteral("'%1' is not a valid number")).arg(error.value());
+        break;
+    case R::NotAnInteger:
+        text = uiText(QStringLiteral("Gecersiz_Tam_Sayi"), QStringLiteral("'%1' is not a valid whole number"))
+                   .arg(error.value());
+        break;
+    case R::TooLong:
+        text = uiText(QStringLiteral("Metin_Cok_Uzun"), QStringLiteral("at most %1 characters")).arg(error.limit());
+        break;
+    case R::TooLarge:
+        text = uiText(QStringLiteral("Tutar_Cok_Buyuk"), QStringLiteral("the amount is too large to be stored"));
+        break;
+    }
+    return error.subject().isEmpty() ? text : error.subject() + QStringLiteral(": ") + text;
+}
 
 } // namespace ui

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
+
+namespace db {
+class DbError;
+}
 
 namespace ui {
 
@@ -25,6 +30,8 @@ public:
 
 // The prompt service in force: the real message boxes unless a scope installed another.
 PromptService& prompts();
+// The real message boxes, whatever is in force.
+PromptService& messageBoxPrompts();
 
 // Installs a prompt service for as long as it lives (tests install a scripted one).
 class ScopedPrompts {
@@ -38,14 +45,14 @@ private:
     PromptService* m_previous;
 };
 
-// Texts of the standard buttons and of the error box title, set once the translation is known.
-struct PromptTexts {
-    QString ok = QStringLiteral("OK");
-    QString yes = QStringLiteral("Yes");
-    QString no = QStringLiteral("No");
-    QString errorTitle = QStringLiteral("MOTAVEK");
-};
-void setPromptTexts(const PromptTexts& texts);
-const PromptTexts& promptTexts();
+// The texts the controls compose themselves (standard buttons, calendar buttons, refusals), in
+// the office's language: `lookup` gives the text of a language key and may throw. Without a
+// lookup, or when it fails, `fallback` is used (English).
+void setTextLookup(std::function<QString(const QString&)> lookup);
+QString uiText(const QString& key, const QString& fallback);
+
+// What the user reads about a failure: a refused value in the office's language, prefixed with
+// the caption of the box it was typed in; any other failure as the engine said it.
+QString errorText(const db::DbError& error);
 
 } // namespace ui

@@ -4,6 +4,9 @@
 #include "db/DbError.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
+#include "i18n/Language.h"
+
+#include <QSet>
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,12 +47,48 @@ void TDataModule1::DataModuleCreate()
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ist"), QStringLiteral("NvarChar(50)"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Cikis_Ben"), QStringLiteral("NvarChar(15)"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ben"), QStringLiteral("NvarChar(15)"));
+    if (!ADOConnection1.isReadOnly())
+        Dil_Anahtarlari_Ekle();
 
     // Contracts can still be looked up and printed, but none can be stored: say so at once.
     if (ADOConnection1.isReadOnly())
         throw db::DbError(QStringLiteral("The database file \"%1\" cannot be written (read-only). Contracts can be "
                                          "looked up, but nothing can be stored until the file may be written.")
                               .arg(QDir::toNativeSeparators(ADOConnection1.databasePath())));
+}
+
+void TDataModule1::Dil_Anahtarlari_Ekle()
+{
+    if (Tablo_Eksik(QStringLiteral("Language_Tbl")))
+        return;
+    const QList<QPair<QString, QString>> rows = i18n::readRows(ADOQueryLanguage);
+    QSet<QString> present;
+    for (const auto& row : rows)
+        present.insert(row.first.toLower());
+    QList<const i18n::ShippedText*> missing;
+    for (const QString& key : i18n::upgradeKeys()) {
+        const i18n::ShippedText* s = i18n::shippedText(key);
+        if (s && !present.contains(key.toLower()))
+            missing << s;
+    }
+    if (missing.isEmpty())
+        return;
+    // The office's own wording stays; only keys it never had come, in its language.
+    const bool english = i18n::writtenInEnglish(rows);
+    db::Transaction t(ADOConnection1);
+    db::Query insert(ADOConnection1, QStringLiteral("ADOQueryDil"));
+    const bool withEnglish = !Alan_Eksik(QStringLiteral("Language_Tbl"), QStringLiteral("English"));
+    insert.setSql(withEnglish ? QStringLiteral("Insert Into Language_Tbl (Degisken, English, Language) "
+                                               "Values (:Degisken, :English, :Language)")
+                              : QStringLiteral("Insert Into Language_Tbl (Degisken, Language) Values (:Degisken, :Language)"));
+    for (const i18n::ShippedText* s : std::as_const(missing)) {
+        insert.setParam(QStringLiteral("Degisken"), s->key);
+        if (withEnglish)
+            insert.setParam(QStringLiteral("English"), s->english);
+        insert.setParam(QStringLiteral("Language"), english ? s->english : s->turkish);
+        insert.execSql();
+    }
+    t.commit();
 }
 
 bool TDataModule1::Tablo_Eksik(const QString& table)

@@ -32,6 +32,8 @@ public:
     bool Alan_Eksik(const QString& table, const QString& column);
     void Alan_Ekle(const QString& table, const QString& column, const QString& type);
     void Tablo_Olustur(const QString& table);
+    // Gives the translation table the language keys of later versions that it lacks.
+    void Dil_Anahtarlari_Ekle();
 
 private:
     void runSchemaStatement(const QString& sql);

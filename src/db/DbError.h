@@ -6,14 +6,40 @@
 namespace db {
 
 // A failure of the database engine or of the data layer; carries the message the user sees.
+// A value the layer refuses says why in `reason`, so the window can say it in the office's
+// language and name the box it came from; the message itself stays the engine's English.
 class DbError : public std::runtime_error {
 public:
+    enum class Reason {
+        Engine,      // anything else: the message is shown as it is
+        NotADate,    // `value` is not a date
+        NotATime,    // `value` is not a time
+        NotANumber,  // `value` is not a number
+        NotAnInteger,
+        TooLong,     // `limit`: the column's width in characters
+        TooLarge,    // an amount beyond what can be stored (overflow, infinity)
+    };
+
     explicit DbError(const QString& message)
         : std::runtime_error(message.toStdString()), m_message(message) {}
+    DbError(Reason reason, const QString& message, const QString& value = QString(), int limit = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason), m_value(value),
+          m_limit(limit) {}
+
     QString message() const { return m_message; }
+    Reason reason() const { return m_reason; }
+    QString value() const { return m_value; }
+    int limit() const { return m_limit; }
+    // The caption of the box the refused value was typed in (empty: not known).
+    QString subject() const { return m_subject; }
+    void setSubject(const QString& subject) { m_subject = subject; }
 
 private:
     QString m_message;
+    Reason m_reason = Reason::Engine;
+    QString m_value;
+    int m_limit = 0;
+    QString m_subject;
 };
 
 // The program's own refusal: the message has already been shown; the action just stops.

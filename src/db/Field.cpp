@@ -74,7 +74,18 @@ QDateTime makeDateTime(const QDate& d, const QTime& t) { return QDateTime(d, t, 
 
 [[noreturn]] void invalid(const QString& text, const char* what)
 {
-    throw DbError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    const QLatin1String w(what);
+    const DbError::Reason reason = w == QLatin1String("date")            ? DbError::Reason::NotADate
+                                   : w == QLatin1String("time")          ? DbError::Reason::NotATime
+                                   : w == QLatin1String("integer value") ? DbError::Reason::NotAnInteger
+                                                                         : DbError::Reason::NotANumber;
+    throw DbError(reason, QStringLiteral("'%1' is not a valid %2").arg(text, w), text);
+}
+
+[[noreturn]] void tooLarge(double value)
+{
+    throw DbError(DbError::Reason::TooLarge, QStringLiteral("'%1' is beyond the amounts that can be stored").arg(value),
+                  QString::number(value));
 }
 
 } // namespace
@@ -231,7 +242,9 @@ QVariant Field::coerce(const QVariant& value) const
         if (s.isEmpty())
             return QVariant();
         if (m_size > 0 && s.size() > m_size)
-            throw DbError(QStringLiteral("The text is too long for %1: at most %2 characters.").arg(m_name).arg(m_size));
+            throw DbError(DbError::Reason::TooLong,
+                          QStringLiteral("The text is too long for %1: at most %2 characters.").arg(m_name).arg(m_size),
+                          s, m_size);
         return s;
     }
     case FieldKind::Integer: {
@@ -273,6 +286,9 @@ QVariant Field::coerce(const QVariant& value) const
         const double d = value.toDouble(&ok);
         if (!ok)
             invalid(value.toString(), "floating point value");
+        // An overflowing computation is refused, never stored as inf or nan.
+        if (!std::isfinite(d))
+            tooLarge(d);
         return d;
     }
     case FieldKind::Date:

@@ -1,5 +1,6 @@
 #include "Translator.h"
 
+#include "Language.h"
 #include "Translatable.h"
 #include "db/Query.h"
 
@@ -24,6 +25,16 @@ QString Translator::Ceviri_Bul(const QString& key)
     if (m_query.isEmpty())
         return key;
     return m_query.fieldByName(QStringLiteral("Language")).asString();
+}
+
+QString Translator::text(const QString& key)
+{
+    const QString found = Ceviri_Bul(key);
+    if (found != key)
+        return found;
+    if (const ShippedText* s = shippedText(key))
+        return usingEnglish() ? s->english : s->turkish;
+    return key;
 }
 
 void Translator::Form_Cevir(QWidget* window)

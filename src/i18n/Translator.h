@@ -22,6 +22,10 @@ public:
     // The text of `key`, or the key itself when the table has no row for it. Throws db::DbError.
     QString Ceviri_Bul(const QString& key);
 
+    // The text of `key` for the program's own words: the table's row, else the shipped text in the
+    // database's language (an older database may lack a key of a later version). Throws db::DbError.
+    QString text(const QString& key);
+
     // Refreshes the message texts, then translates the window's caption and the captions of
     // its labels, buttons, check boxes, tab pages, actions and grids. Throws db::DbError at the
     // first failing lookup; what was translated before stays translated.

@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 #include "db/Query.h"
+#include "i18n/Language.h"
 
 #include <QFile>
 #include <QSet>
@@ -57,67 +58,22 @@ QVariant QueryDataSet::value(int row, int field) const
     }
 }
 
-const QList<ShippedText>& shippedTexts()
-{
-    static const QList<ShippedText> rows = [] {
-        QList<ShippedText> out;
-        QFile f(QStringLiteral(":/install/language.tsv"));
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        bool header = true;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (header) {
-                header = false;
-                continue;
-            }
-            const QStringList cols = QString::fromUtf8(line).remove(QLatin1Char('\r')).split(QLatin1Char('\t'));
-            if (cols.size() >= 3 && !cols[0].isEmpty())
-                out.append({cols[0], cols[1], cols[2]});
-        }
-        return out;
-    }();
-    return rows;
-}
-
-void TranslationDataSet::reload(db::Query& languageQuery)
-{
-    languageQuery.close();
-    languageQuery.clearSql();
-    languageQuery.addLine(QStringLiteral("Select * From Language_Tbl"));
-    languageQuery.open();
-    QList<QPair<QString, QString>> rows;
-    const int key = languageQuery.fieldIndex(QStringLiteral("Degisken"));
-    const int text = languageQuery.fieldIndex(QStringLiteral("Language"));
-    for (int r = 0; r < languageQuery.recordCount(); ++r)
-        rows.append({languageQuery.valueAt(r, key).toString(), languageQuery.valueAt(r, text).toString()});
-    setTexts(rows);
-}
+void TranslationDataSet::reload(db::Query& languageQuery) { setTexts(i18n::readRows(languageQuery)); }
 
 void TranslationDataSet::setTexts(const QList<QPair<QString, QString>>& rows)
 {
     m_keys.clear();
     m_texts.clear();
     QHash<QString, int> at; // lower-case key
-    int english = 0, turkish = 0;
-    QHash<QString, const ShippedText*> shipped;
-    for (const ShippedText& s : shippedTexts())
-        shipped.insert(s.key.toLower(), &s);
     for (const auto& [k, t] : rows) {
         if (k.isEmpty() || at.contains(k.toLower()))
             continue;
         at.insert(k.toLower(), int(m_keys.size()));
         m_keys << k;
         m_texts << (t.isEmpty() ? k : t);
-        if (const ShippedText* s = shipped.value(k.toLower())) {
-            if (s->english != s->turkish) {
-                english += t == s->english;
-                turkish += t == s->turkish;
-            }
-        }
     }
-    // The database's language is the one most of its texts are written in.
-    const bool inEnglish = english > turkish;
-    for (const ShippedText& s : shippedTexts()) {
+    const bool inEnglish = i18n::writtenInEnglish(rows);
+    for (const i18n::ShippedText& s : i18n::shippedTexts()) {
         if (at.contains(s.key.toLower()))
             continue;
         at.insert(s.key.toLower(), int(m_keys.size()));

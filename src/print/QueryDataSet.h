@@ -65,10 +65,5 @@ private:
     QStringList m_texts;
 };
 
-// The shipped translation rows (key, Turkish, English) of install/language.tsv.
-struct ShippedText {
-    QString key, turkish, english;
-};
-const QList<ShippedText>& shippedTexts();
 
 } // namespace print

@@ -164,11 +164,11 @@ void TestDbEdit::refusedTextIsShownAndKeepsTheFocus_data()
     QTest::addColumn<QString>("corrected");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("letters in an integer") << "Cikis_Km" << "abc" << "'abc' is not a valid integer value" << "42"
+    QTest::newRow("letters in an integer") << "Cikis_Km" << "abc" << "'abc' is not a valid whole number" << "42"
                                            << QVariant(qint64(42));
     QTest::newRow("integer too large") << "Cikis_Km" << "99999999999"
-                                       << "'99999999999' is not a valid integer value" << "7" << QVariant(qint64(7));
-    QTest::newRow("two decimal commas") << "Gunluk" << "12,3,4" << "'12,3,4' is not a valid floating point value"
+                                       << "'99999999999' is not a valid whole number" << "7" << QVariant(qint64(7));
+    QTest::newRow("two decimal commas") << "Gunluk" << "12,3,4" << "'12,3,4' is not a valid number"
                                         << "12,34" << QVariant(12.34);
 }
 
@@ -210,7 +210,7 @@ void TestDbEdit::storeWritesTheFocusedBox_data()
 
     QTest::newRow("new contract") << true << "1500" << QString();
     QTest::newRow("stored contract") << false << "1500" << QString();
-    QTest::newRow("refused text stops the store") << false << "15x" << "'15x' is not a valid integer value";
+    QTest::newRow("refused text stops the store") << false << "15x" << "'15x' is not a valid whole number";
 }
 
 void TestDbEdit::storeWritesTheFocusedBox()

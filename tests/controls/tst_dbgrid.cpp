@@ -641,7 +641,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("good");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("money") << "Gunluk" << "abc" << "'abc' is not a valid floating point value" << "1234,5" << "1234.5";
+        QTest::newRow("money") << "Gunluk" << "abc" << "'abc' is not a valid number" << "1234,5" << "1234.5";
         QTest::newRow("date") << "Cikis_Tarihi" << "31.02.2024" << "'31.02.2024' is not a valid date" << "01.03.2024"
                               << "2024-03-01";
         QTest::newRow("time") << "Cikis_Saati" << "25:99" << "'25:99' is not a valid time" << "10:15" << "10:15:00";

@@ -127,7 +127,7 @@ void TestKeyNavigator::enterLeavesAFocusedBoxLikeTab()
     f.km->setFocus();
     QTest::keyClicks(f.km, QStringLiteral("abc"));
     QTest::keyClick(f.km, Qt::Key_Return);
-    QCOMPARE(f.form.prompts.texts(), QStringList{QStringLiteral("'abc' is not a valid integer value")});
+    QCOMPARE(f.form.prompts.texts(), QStringList{QStringLiteral("'abc' is not a valid whole number")});
     QTRY_VERIFY(f.km->hasFocus());
     QCOMPARE(f.km->text(), QStringLiteral("abc"));
 }
