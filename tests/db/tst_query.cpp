@@ -203,7 +203,7 @@ private slots:
             q.fieldByName("Gun").setAsString("4,5");
             QFAIL("a fraction was taken as a day count");
         } catch (const DbError& e) {
-            QCOMPARE(e.message(), QStringLiteral("'4,5' is not a valid whole number"));
+            QCOMPARE(e.message(), QStringLiteral("'4,5' is not a valid integer value"));
         }
         QCOMPARE(q.fieldByName("Gun").asInteger(), 4);
         q.post();
