@@ -111,9 +111,16 @@ void Pricing::grandTotalRule()
     setNumber("Vergi", total * rate / 100);
 }
 
+bool Pricing::bothDatesGiven() const
+{
+    // An emptied date is the zero date: counting days from it gives nonsense (about -46,000).
+    return !db::isZeroDate(m_q.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate())
+           && !db::isZeroDate(m_q.fieldByName(QStringLiteral("Donus_Tarihi")).asDate());
+}
+
 void Pricing::outDateLeft()
 {
-    if (!editing())
+    if (!editing() || !bothDatesGiven())
         return;
     const double out = number("Cikis_Tarihi");
     const double back = number("Donus_Tarihi");
@@ -126,7 +133,7 @@ void Pricing::outDateLeft()
 
 void Pricing::dayCountLeft()
 {
-    if (!editing())
+    if (!editing() || !bothDatesGiven())
         return;
     if (number("Donus_Tarihi") != dueDate())
         setNumber("Donus_Tarihi", dueDate());
@@ -135,7 +142,7 @@ void Pricing::dayCountLeft()
 
 void Pricing::returnDateLeft()
 {
-    if (!editing())
+    if (!editing() || !bothDatesGiven())
         return;
     if (number("Donus_Tarihi") != dueDate())
         m_q.fieldByName(QStringLiteral("Gun")).setAsInteger(daysBetween());

@@ -42,6 +42,7 @@ private:
     double number(const char* column) const;
     void setNumber(const char* column, double value);
     bool editing() const;
+    bool bothDatesGiven() const;
     double dueDate() const;    // out date plus the day count, as a date serial
     qint64 daysBetween() const; // whole days from the out date to the return date
     void setRentAndDailyRate(double rent);

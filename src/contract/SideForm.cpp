@@ -60,5 +60,7 @@ void SideForm::finish(const QList<QWidget*>& tabChain, int width)
     // Translated before it shows; a failing lookup is reported and the window opens anyway.
     ui::guarded(this, [this] { m_contract.Form_Cevir(this); });
     setFixedSize(QSize(width, sizeHint().height()).expandedTo(QSize(width, minimumSizeHint().height())));
-    BitBtn1->setFocus(Qt::OtherFocusReason);
+    // Typing starts in the first data control; the close button stays first in the chain, a
+    // Shift+Tab away.
+    (tabChain.isEmpty() ? BitBtn1 : tabChain.first())->setFocus(Qt::OtherFocusReason);
 }

@@ -114,7 +114,8 @@ TFormEk_Bedeller::TFormEk_Bedeller(TFormSozlesme& contractWindow)
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 
     ui::guarded(this, [this] { FormCreate(); });
-    BitBtn1->setFocus(Qt::OtherFocusReason);
+    // Typing starts in the first charge; the close button stays first in the chain (Shift+Tab).
+    (chain.size() > 1 ? chain.at(1) : BitBtn1)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormEk_Bedeller::FormCreate()

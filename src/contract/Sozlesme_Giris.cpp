@@ -33,6 +33,8 @@
 #include "shell/Kisayol.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QShortcut>
 #include <QKeyEvent>
 #include <QCloseEvent>
 #include <QFrame>
@@ -201,6 +203,8 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
     DSSozlesmeStateChange();
     connect(&DSSozlesme, &db::DataSource::dataChanged, this, [this] { showSoftWarnings(); });
     connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { showSoftWarnings(); });
+    connect(&DSSozlesme, &db::DataSource::dataChanged, this, [this] { showWhereWeAre(); });
+    connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { showWhereWeAre(); });
 
     // A failing step ends creation there; the window still opens.
     ui::guarded(this, [this] { FormCreate(); });
@@ -326,7 +330,8 @@ void TFormSozlesme::buildWindow()
     DBEdit21 = edit("DBEdit21", "Cikis_Ben");
     DBEdit23 = edit("DBEdit23", "Gun");
     DBEdit23->setTint(ui::computedTint());
-    DBEdit23->setFixedWidth(40);
+    // Wide enough for a four-digit negative count ("-1234") with the box's margins.
+    DBEdit23->setFixedWidth(DBEdit23->fontMetrics().horizontalAdvance(QStringLiteral("-00000")) + 14);
     DBEdit23->setAlignment(Qt::AlignRight);
     dxDBDateEdit4 = dateEdit("dxDBDateEdit4", "Donus_Tarihi");
     dxDBTimeEdit2 = timeEdit("dxDBTimeEdit2", "Donus_Saati");
@@ -448,10 +453,36 @@ void TFormSozlesme::buildWindow()
     BitBtn7 = command(commands, "BitBtn7", "Firma_Bilgileri", QStyle::SP_ComputerIcon);
     BitBtn8 = command(commands, "BitBtn8", "Soz_Maddeleri", QStyle::SP_FileDialogStart);
     BitBtn11 = command(commands, "BitBtn11", "Kapat", QStyle::SP_DialogCloseButton);
+    // Where the clerk is: the contract's number and mode at a glance, and what happened last.
+    m_modeLabel = named(new QLabel(commands), "LabelMod");
+    m_modeLabel->setAlignment(Qt::AlignCenter);
+    m_modeLabel->setWordWrap(true);
+    m_modeLabel->setAutoFillBackground(true);
+    m_modeLabel->setMargin(3);
+    {
+        QFont f = m_modeLabel->font();
+        f.setBold(true);
+        m_modeLabel->setFont(f);
+    }
+    commandBox->addWidget(m_modeLabel);
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn10, BitBtn7,
                            BitBtn8})
         commandBox->addWidget(b);
     commandBox->addStretch(1);
+    m_statusLabel = named(new QLabel(commands), "LabelDurum");
+    m_statusLabel->setWordWrap(true);
+    m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    commandBox->addWidget(m_statusLabel);
+    m_warningLabel = named(new QLabel(commands), "LabelUyari");
+    m_warningLabel->setWordWrap(true);
+    m_warningLabel->setTextFormat(Qt::PlainText);
+    {
+        QPalette p = m_warningLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(170, 60, 0));
+        m_warningLabel->setPalette(p);
+    }
+    commandBox->addWidget(m_warningLabel);
     commandBox->addWidget(BitBtn11);
 
     BitBtn9 = command(content, "BitBtn9", "Boş Sözleşme", QStyle::SP_FileIcon);
@@ -466,11 +497,23 @@ void TFormSozlesme::buildWindow()
                            DBEdit1, DBEdit2, DBEdit3, DBEdit7, DBMemo1, BitBtn16,
                            DBEdit6, DBEdit4, DBEdit5, dxDBDateEdit1, DBEdit8, DBEdit9, dxDBDateEdit2, dxDBDateEdit5, BitBtn15,
                            DBEdit11, DBEdit14, DBMemo2,
-                           dxDBDateEdit3, dxDBTimeEdit1, DBEdit10, DBEdit18, DBEdit21, dxDBDateEdit4, dxDBTimeEdit2,
-                           DBEdit20, DBEdit19, DBEdit22, DBComboBox1,
+                           dxDBDateEdit3, dxDBTimeEdit1, DBEdit10, DBEdit18, DBEdit21, DBEdit23, dxDBDateEdit4,
+                           dxDBTimeEdit2, DBEdit20, DBEdit19, DBEdit22, DBComboBox1,
                            DBEdit12, DBEdit13, DBEdit15, DBEdit16, DBEdit17,
-                           DBEdit29, DBEdit24, BitBtn13, DBEdit26, DBEdit28,
+                           DBEdit29, DBEdit24, BitBtn13, DBEdit25, DBEdit26, DBEdit27, DBEdit28,
                            BitBtn12});
+    // The tinted boxes stay in the chain without a Tab stop: Tab passes them by, and Tab out of
+    // one reached by a click goes on to the control after it.
+
+    // The focused control is always wholly in view, with its group and labels.
+    connect(qApp, &QApplication::focusChanged, this, [this, content](QWidget*, QWidget* now) {
+        if (!now || !content->isAncestorOf(now))
+            return;
+        QWidget* part = now;
+        while (part->parentWidget() && part->parentWidget() != content)
+            part = part->parentWidget();
+        m_scroll->ensureWidgetVisible(part, kMargin, 0);
+    });
 
     ui::KeyNavigator::install(this);
 
@@ -500,6 +543,8 @@ void TFormSozlesme::buildWindow()
     click(BitBtn7, &TFormSozlesme::BitBtn7Click);
     click(BitBtn8, &TFormSozlesme::BitBtn8Click);
 
+    installShortcuts();
+
     // Leaving a date, the day count or an amount brings days and money in line.
     auto onExit = [this](ui::DbEdit* box, void (contract::Pricing::*rule)()) {
         connect(box, &ui::DbEdit::exited, this, [this, rule] { ui::guarded(this, [&] { (m_pricing.*rule)(); }); });
@@ -526,6 +571,16 @@ void TFormSozlesme::FormCreate()
     DBComboBox1->addItem(texts().Kirada);
     DBComboBox1->addItem(texts().Rezervasyon);
     DBComboBox1->addItem(texts().Dondu);
+    m_title = windowTitle();
+    // A message names the box by its caption, also where one label serves two boxes.
+    for (const auto& [box, captionOf] : std::initializer_list<std::pair<QWidget*, QWidget*>>{
+             {DBEdit21, DBEdit18}, {dxDBTimeEdit1, dxDBDateEdit3}, {DBEdit23, dxDBDateEdit4},
+             {dxDBTimeEdit2, dxDBDateEdit4}, {DBEdit22, DBEdit19}, {dxDBDateEdit1, DBEdit5},
+             {dxDBDateEdit5, dxDBDateEdit2}})
+        box->setAccessibleName(ui::controlCaption(captionOf));
+    for (const auto& [button, tip] : m_shortcutTips)
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text().remove(QLatin1Char('&')), tip));
+    showWhereWeAre();
 }
 
 void TFormSozlesme::showEvent(QShowEvent* event)
@@ -575,6 +630,7 @@ void TFormSozlesme::BitBtn4Click()
         db::Transaction t(DataModule1.ADOConnection1);
         ADOQuerySozlesme.remove();
         t.commit();
+        setStatus(m_translator.text(QStringLiteral("Sozlesme_Silindi")).arg(kimlik));
     } catch (...) {
         // Nothing was deleted: show the contract and its accessories as they are stored.
         ui::guarded(this, [&] { loadContract(kimlik); });
@@ -582,7 +638,11 @@ void TFormSozlesme::BitBtn4Click()
     }
 }
 
-void TFormSozlesme::BitBtn5Click() { ADOQuerySozlesme.cancel(); }
+void TFormSozlesme::BitBtn5Click()
+{
+    ADOQuerySozlesme.cancel();
+    setStatus(m_translator.text(QStringLiteral("Degisiklik_Iptal")));
+}
 
 void TFormSozlesme::BitBtn11Click() { close(); }
 
@@ -670,7 +730,9 @@ void TFormSozlesme::BitBtn6Click()
     TFormSozlesme_Ara form(*this);
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
-    loadContract(form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger());
+    const qint64 chosen = form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger();
+    loadContract(chosen);
+    setStatus(m_translator.text(QStringLiteral("Sozlesme_Acildi")).arg(chosen));
 }
 
 void TFormSozlesme::putKey(const QString& column, const QString& value)
@@ -761,15 +823,25 @@ void TFormSozlesme::showSoftWarnings()
                                          {QStringLiteral("Sofor2_Exp_Date"), BitBtn15},
                                          {QStringLiteral("Donus_Km"), DBEdit19},
                                          {QStringLiteral("Donus_Tarihi"), dxDBDateEdit4},
+                                         {QStringLiteral("Cikis_Tarihi"), dxDBDateEdit3},
                                          {QStringLiteral("Dogum_Tar"), dxDBDateEdit1},
                                          {QStringLiteral("Sofor2_Dog_Tar"), BitBtn15}};
     QHash<QWidget*, QStringList> tips;
+    QStringList all;
     for (const contract::SoftWarning& w : contract::softWarnings(ADOQuerySozlesme)) {
         QString text = w.key;
-        ui::guarded(this, [&] { text = Ceviri_Bul(w.key); });
-        if (!tips[boxes.value(w.field)].contains(text))
-            tips[boxes.value(w.field)] << text;
+        ui::guarded(this, [&] { text = m_translator.text(w.key); });
+        QWidget* box = boxes.value(w.field);
+        const QString caption = box ? ui::controlCaption(box) : QString();
+        const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+        if (!all.contains(line))
+            all << line;
+        if (!tips[box].contains(text))
+            tips[box] << text;
     }
+    // The warnings as text too, not only as tooltips.
+    if (m_warningLabel)
+        m_warningLabel->setText(all.join(QLatin1Char('\n')));
     for (QWidget* box : std::as_const(m_warned)) {
         if (!tips.contains(box)) {
             box->setPalette(QPalette());
@@ -789,3 +861,121 @@ void TFormSozlesme::showSoftWarnings()
         m_warned << box;
     }
 }
+
+void TFormSozlesme::installShortcuts()
+{
+    // As Turkish office programs have them; none takes a key the boxes or the rules use.
+    const std::initializer_list<std::pair<QPushButton*, QList<QKeySequence>>> keys{
+        {BitBtn1, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {BitBtn2, {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {BitBtn3, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
+        {BitBtn6, {QKeySequence(Qt::Key_F3)}},
+        {BitBtn10, {QKeySequence(Qt::CTRL | Qt::Key_P)}},
+        {BitBtn14, {QKeySequence(Qt::Key_F7)}},
+        {BitBtn12, {QKeySequence(Qt::Key_F8)}},
+        {BitBtn13, {QKeySequence(Qt::Key_F9)}},
+        {BitBtn15, {QKeySequence(Qt::Key_F10)}},
+        {BitBtn16, {QKeySequence(Qt::Key_F11)}},
+    };
+    for (const auto& [button, sequences] : keys) {
+        QStringList shown;
+        for (const QKeySequence& k : sequences) {
+            auto* shortcut = new QShortcut(k, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, b = button] { runByKey(b); });
+            shown << k.toString(QKeySequence::NativeText);
+        }
+        m_shortcutTips.append({button, shown.join(QStringLiteral(", "))});
+    }
+    // Escape cancels the pending edit, after a question: one stray key must not throw a contract
+    // away. A box with typed text takes Escape first (it restores the box).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (!BitBtn5->isEnabled())
+            return;
+        const QString question = Ceviri_Bul(QStringLiteral("Iptal_Soru"));
+        if (ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Iptal")), question) == ui::Answer::Yes)
+            runByKey(BitBtn5);
+    });
+}
+
+void TFormSozlesme::runByKey(QPushButton* button)
+{
+    if (!button->isEnabled() || !button->isVisible())
+        return;
+    // As a click would: the box being typed in is left first (its text written, its rules run),
+    // and a refused text stops the command. Afterwards the clerk is back where they were,
+    // unless the command put the focus somewhere of its own.
+    QPointer<QWidget> before = QApplication::focusWidget();
+    if (before && isAncestorOf(before)) {
+        before->clearFocus();
+        if (auto* edit = qobject_cast<ui::DbEdit*>(before.data()); edit && edit->hasPendingText())
+            return; // refused: the box takes the focus back with its text
+        for (QWidget* w = before; w && w != this; w = w->parentWidget()) {
+            if (auto* link = w->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly); link && link->isModified())
+                return;
+        }
+    }
+    button->click();
+    if (before && !QApplication::focusWidget() && before->isEnabled() && before->isVisible())
+        before->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TFormSozlesme::setStatus(const QString& text)
+{
+    m_statusLabel->setText(text);
+}
+
+void TFormSozlesme::showWhereWeAre()
+{
+    if (!m_modeLabel)
+        return;
+    const bool active = ADOQuerySozlesme.isActive();
+    const auto state = active ? ADOQuerySozlesme.state() : db::Query::State::Inactive;
+    const bool shown = active && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
+    const qint64 number = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger() : 0;
+    QString mode;
+    QColor back;
+    auto text = [this](const char* key) {
+        QString t = QLatin1String(key);
+        ui::guarded(this, [&] { t = m_translator.text(QLatin1String(key)); });
+        return t;
+    };
+    if (state == db::Query::State::Insert) {
+        mode = text("Yeni_Sozlesme");
+        back = QColor(206, 226, 255);
+    } else if (state == db::Query::State::Edit) {
+        mode = text("Sozlesme_Degisiyor").arg(number);
+        back = QColor(255, 222, 173);
+    } else if (shown) {
+        mode = text("Sozlesme_Kayitli").arg(number);
+        back = QColor(204, 238, 204);
+    } else {
+        mode = text("Sozlesme_Yok");
+        back = palette().color(QPalette::Window);
+    }
+    m_modeLabel->setText(mode);
+    QPalette p = m_modeLabel->palette();
+    p.setColor(QPalette::Window, back);
+    m_modeLabel->setPalette(p);
+    // The title carries the contract too, once the window is translated; with none shown it is
+    // the window's own caption.
+    if (!m_title.isEmpty())
+        setWindowTitle(state == db::Query::State::Insert || shown ? m_title + QStringLiteral(" \u2014 ") + mode : m_title);
+
+    // The state list says the state in its colour: on rent, reserved, returned.
+    const QString stateText = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Dondu")).asString() : QString();
+    QColor colour(128, 128, 128);
+    if (stateText == texts().Kirada)
+        colour = QColor(200, 0, 0);
+    else if (stateText == texts().Rezervasyon)
+        colour = QColor(0, 70, 190);
+    else if (stateText == texts().Dondu)
+        colour = QColor(0, 130, 40);
+    QPalette cp = DBComboBox1->palette();
+    cp.setColor(QPalette::Text, colour);
+    cp.setColor(QPalette::ButtonText, colour);
+    DBComboBox1->setPalette(cp);
+}
+QString TFormSozlesme::status() const { return m_statusLabel ? m_statusLabel->text() : QString(); }

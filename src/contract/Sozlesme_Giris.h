@@ -190,7 +190,24 @@ public:
     contract::FillIn fillIn;
 
 private:
+    // Keyboard shortcuts of the commands; a command run by its key leaves the box first.
+    void installShortcuts();
+    void runByKey(QPushButton* button);
+    // The mode strip, the title and the state list's colour follow the contract shown.
+    void showWhereWeAre();
+
+public:
+    // What happened last, in the status line.
+    void setStatus(const QString& text);
+    QString status() const;
+
+private:
     QScrollArea* m_scroll = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_warningLabel = nullptr;
+    QString m_title;
+    QList<QPair<QPushButton*, QString>> m_shortcutTips;
     bool m_startFocusDone = false;
     QList<QWidget*> m_warned;
     std::unique_ptr<print::ContractReport> m_printing;

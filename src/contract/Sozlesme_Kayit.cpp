@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "db/DbError.h"
+#include "db/Field.h"
 #include "db/Transaction.h"
 
 void TFormSozlesme::Gecmis_Ac(const QString& column, const QString& value)
@@ -73,6 +74,9 @@ void TFormSozlesme::ADOQuerySozlesmeBeforePost(db::Query& q)
     db::Field& gun = q.fieldByName(QStringLiteral("Gun"));
     const QDateTime out = q.fieldByName(QStringLiteral("Cikis_Tarihi")).asDateTime();
     const QDateTime back = q.fieldByName(QStringLiteral("Donus_Tarihi")).asDateTime();
+    // An empty date gives no day count (the soft warning marks it); the clerk's count stays.
+    if (db::isZeroDate(out.date()) || db::isZeroDate(back.date()))
+        return;
     if (out.addDays(gun.asInteger()) == back)
         return;
     gun.setAsInteger(out.date().daysTo(back.date()));
@@ -82,6 +86,7 @@ void TFormSozlesme::ADOQuerySozlesmeAfterPost(db::Query& q)
 {
     const qint64 kimlik = q.fieldByName(QStringLiteral("Kimlik")).asInteger();
     loadContract(kimlik);
+    setStatus(m_translator.text(QStringLiteral("Sozlesme_Kaydedildi")).arg(kimlik));
     if (!ADOQueryAksesuarlar.isEmpty())
         return;
     giveAccessories();

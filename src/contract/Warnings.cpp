@@ -34,6 +34,11 @@ QList<SoftWarning> softWarnings(const db::Query& q)
     const db::Field* kmBack = q.findField(QStringLiteral("Donus_Km"));
     if (kmOut && kmBack && !kmOut->isNull() && !kmBack->isNull() && kmBack->asInteger() < kmOut->asInteger())
         out << SoftWarning{QStringLiteral("Donus_Km"), QStringLiteral("Uyari_Km")};
+    // Without both dates there is no day count to trust.
+    if (!out_.isValid())
+        out << SoftWarning{QStringLiteral("Cikis_Tarihi"), QStringLiteral("Uyari_Tarih_Bos")};
+    if (!back.isValid())
+        out << SoftWarning{QStringLiteral("Donus_Tarihi"), QStringLiteral("Uyari_Tarih_Bos")};
     if (out_.isValid() && back.isValid() && back < out_)
         out << SoftWarning{QStringLiteral("Donus_Tarihi"), QStringLiteral("Uyari_Donus")};
     auto young = [&](const char* column) {

@@ -178,7 +178,9 @@ private slots:
         QTest::newRow("over the new year") << "2026-12-31" << "2027-01-02" << 1 << 2;
         QTest::newRow("a time of day on the return date") << "2026-05-01" << "2026-05-03 12:00:00" << 2 << 2;
         QTest::newRow("a time of day, days differ") << "2026-05-01 10:00:00" << "2026-05-04" << 1 << 3;
-        QTest::newRow("no return date") << "2026-05-01" << "" << 1 << -46143;
+        // Without a date there are no days to count: the clerk's count is stored as it is.
+        QTest::newRow("no return date") << "2026-05-01" << "" << 3 << 3;
+        QTest::newRow("no out date") << "" << "2026-05-04" << 2 << 2;
     }
     void dayCountFollowsTheDates()
     {

@@ -80,7 +80,9 @@ private slots:
         QCOMPARE(f.DBComboBox1->currentText(), QStringLiteral("Günlük"));
         QCOMPARE(f.DBComboBox2->currentIndex(), -1);
         QCOMPARE(cw.q().fieldByName("Ek1_Gun_Sec").asString(), QStringLiteral("günlük")); // showing writes nothing
-        QCOMPARE(QApplication::focusWidget(), f.BitBtn1);
+        QCOMPARE(QApplication::focusWidget(), f.DBComboBox1); // typing starts in the first charge
+        QTest::keyClick(f.DBComboBox1, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.BitBtn1); // the close button is a Shift+Tab away
         QCOMPARE(f.DBEdit9->text(), QStringLiteral("10,00")); // "günlük" is not the per-day text: once
 
         // Picking the per-day item makes the 10 count three times; the once item, once.
@@ -115,7 +117,7 @@ private slots:
             QVERIFY(f);
             QApplication::setActiveWindow(f);
             QVERIFY(QTest::qWaitForWindowActive(f));
-            QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
+            QCOMPARE(QApplication::focusWidget(), f->DBComboBox1);
             f->DBEdit2->setFocus();
             testing::typeText(f->DBEdit2, "99");
             QTest::keyClick(f->DBEdit2, Qt::Key_Tab);

@@ -167,7 +167,10 @@ private slots:
         QTest::newRow("zero days") << "days" << may1 << QDate(2026, 5, 3) << 0 << may1 << 0;
         QTest::newRow("return date gives the days") << "back" << may1 << QDate(2026, 5, 10) << 1 << QDate(2026, 5, 10) << 9;
         QTest::newRow("return before out: negative") << "back" << may1 << QDate(2026, 4, 28) << 1 << QDate(2026, 4, 28) << -3;
-        QTest::newRow("emptied return date") << "back" << may1 << QDate() << 1 << QDate(1899, 12, 30) << -46143;
+        // An empty date counts no days: the count stays, and the per-day extras with it.
+        QTest::newRow("emptied return date") << "back" << may1 << QDate() << 1 << QDate(1899, 12, 30) << 1;
+        QTest::newRow("emptied out date") << "out" << QDate() << QDate(2026, 5, 3) << 1 << QDate(2026, 5, 3) << 1;
+        QTest::newRow("day count with no out date") << "days" << QDate() << QDate(2026, 5, 3) << 1 << QDate(2026, 5, 3) << 1;
     }
     void dates()
     {
@@ -193,7 +196,10 @@ private slots:
         QCOMPARE(int(q().fieldByName("Gun").asInteger()), gunAfter);
         QCOMPARE(n("Ek_Tutar"), 10.0 * gunAfter); // the per-day extra follows the days
         QCOMPARE(n("Kira_Tutari"), 300.0);          // the rent stays
-        QCOMPARE(n("Gunluk"), gunAfter > 0 ? 300.0 / gunAfter : 300.0);
+        if (db::isZeroDate(out) || db::isZeroDate(back) || !out.isValid() || !back.isValid())
+            QCOMPARE(n("Gunluk"), 0.0); // no rule ran: the rate was never derived
+        else
+            QCOMPARE(n("Gunluk"), gunAfter > 0 ? 300.0 / gunAfter : 300.0);
     }
 
     void datesWithATimeOfDayCountWholeDays()

@@ -60,8 +60,7 @@ private slots:
         TFormSofor2 f(cw.w());
         showActive(f);
         QCOMPARE(f.windowTitle(), QStringLiteral("2. Sürücü"));
-        QCOMPARE(QApplication::focusWidget(), f.BitBtn1);
-        f.DBEdit6->setFocus();
+        QCOMPARE(QApplication::focusWidget(), f.DBEdit6); // typing starts in the first box
         testing::typeText(f.DBEdit6, "12345678901");
         QTest::keyClick(f.DBEdit6, Qt::Key_Return); // Enter moves on, as Tab does
         QCOMPARE(QApplication::focusWidget(), f.DBEdit4);

@@ -210,7 +210,7 @@ void TestDbEdit::storeWritesTheFocusedBox_data()
 
     QTest::newRow("new contract") << true << "1500" << QString();
     QTest::newRow("stored contract") << false << "1500" << QString();
-    QTest::newRow("refused text stops the store") << false << "15x" << "'15x' is not a valid whole number";
+    QTest::newRow("refused text stops the store") << false << "15x" << "'15x' is not a valid integer value";
 }
 
 void TestDbEdit::storeWritesTheFocusedBox()
