@@ -46,6 +46,12 @@ FillIn::FillIn(db::Query& contract, db::Query& history, std::function<void(const
 
 void FillIn::install()
 {
+    // A second driver's columns receive the first driver's texts (and back): they take as long
+    // a text as the first driver's columns (VARCHAR(255)), so a copy never stops half-way.
+    for (const DriverColumn& c : kDriver) {
+        if (!c.date)
+            m_contract.setTextWidth(QLatin1String(c.second), 255);
+    }
     m_contract.setFieldChangeHandler(QStringLiteral("TC_Kimlik_No"), [this](db::Field&) { renter(); });
     m_contract.setFieldChangeHandler(QStringLiteral("Surucu_TC_Kimlik"), [this](db::Field&) { firstDriver(); });
     m_contract.setFieldChangeHandler(QStringLiteral("Sofor2_TC_Kimlik"), [this](db::Field&) { secondDriver(); });

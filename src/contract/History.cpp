@@ -20,10 +20,19 @@ void openHistory(db::Query& history, const QString& column, const QString& value
         if (value.isEmpty()) {
             history.addLine(QStringLiteral("Where (%1=:Deger or %1 is null)").arg(column));
             history.setParam(QStringLiteral("Deger"), value);
-        } else if (db::SqlDialect::needsUnicodeFolding(value)) {
-            // Turkish letters in another case ("ŞAHİN" for "Şahin"): our like folds them.
+        } else if (db::SqlDialect::needsTurkishMatch(value)) {
+            // Turkish letters in another case ("ŞAHİN" for "Şahin"), or "izm" typed for a stored
+            // "İZM": our like folds them. The start that needs no folding narrows it through the
+            // column's index.
             history.addLine(QStringLiteral("Where %1 like :Deger ESCAPE '\\'").arg(column));
             history.setParam(QStringLiteral("Deger"), db::SqlDialect::literalPattern(value));
+            const QString prefix = db::SqlDialect::plainPrefix(value);
+            const QString upper = db::SqlDialect::prefixUpperBound(prefix);
+            if (!prefix.isEmpty() && !upper.isEmpty()) {
+                history.addLine(QStringLiteral("and %1>=:Alt and %1<:Ust").arg(column));
+                history.setParam(QStringLiteral("Alt"), prefix);
+                history.setParam(QStringLiteral("Ust"), upper);
+            }
         } else {
             history.addLine(QStringLiteral("Where %1=:Deger").arg(column));
             history.setParam(QStringLiteral("Deger"), value);

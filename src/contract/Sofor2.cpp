@@ -12,6 +12,7 @@ TFormSofor2::TFormSofor2(TFormSozlesme& contractWindow) : SideForm(contractWindo
     auto edit = [&](const char* name, const char* field) { return ui::bound<ui::DbEdit>(this, name, ds, field); };
     auto date = [&](const char* name, const char* field) { return ui::bound<ui::DbDateEdit>(this, name, ds, field); };
     DBEdit6 = edit("DBEdit6", "Sofor2_TC_Kimlik");
+    DBEdit6->setTrimmed(true);
     DBEdit4 = edit("DBEdit4", "Sofor2_Ad_Soyad");
     DBEdit5 = edit("DBEdit5", "Sofor2_Dog_Yer");
     dxDBDateEdit1 = date("dxDBDateEdit1", "Sofor2_Dog_Tar");

@@ -535,6 +535,8 @@ void TFormSozlesme::buildWindow()
     click(SpeedButton1, &TFormSozlesme::SpeedButton1Click);
     click(SpeedButton2, &TFormSozlesme::SpeedButton2Click);
     click(SpeedButton4, &TFormSozlesme::SpeedButton4Click);
+    for (ui::DbEdit* key : {DBEdit1, DBEdit6, DBEdit12})
+        key->setTrimmed(true);
     // The search buttons take no focus: F4 in their box opens them.
     for (QWidget* box : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit6), static_cast<QWidget*>(DBEdit12)})
         box->installEventFilter(this);

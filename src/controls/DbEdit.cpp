@@ -49,6 +49,35 @@ void DbEdit::showField(const db::Field* field, bool editing)
         setCursorPosition(cursor);
 }
 
-QString DbEdit::pendingText() const { return text(); }
+QString DbEdit::pendingText() const
+{
+    const QString line = oneLine(text());
+    return m_trimmed ? line.trimmed() : line;
+}
+
+QString oneLine(const QString& text)
+{
+    auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QChar(0x2028)
+               || c == QChar(0x2029);
+    };
+    if (std::none_of(text.begin(), text.end(), isBreak))
+        return text;
+    int from = 0;
+    int to = int(text.size());
+    while (from < to && (isBreak(text.at(from)) || text.at(from) == QLatin1Char(' ')))
+        ++from;
+    while (to > from && (isBreak(text.at(to - 1)) || text.at(to - 1) == QLatin1Char(' ')))
+        --to;
+    QString out;
+    out.reserve(to - from);
+    for (int i = from; i < to; ++i) {
+        if (!isBreak(text.at(i)))
+            out += text.at(i);
+        else if (!out.endsWith(QLatin1Char(' ')))
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
 
 } // namespace ui

@@ -26,6 +26,10 @@ public:
     void setTint(const QColor& color);
     QColor tint() const { return m_tint; }
 
+    // Drops leading and trailing blanks before the field is written (identity numbers, plates:
+    // a blank copied with the number must not hide the history).
+    void setTrimmed(bool on) { m_trimmed = on; }
+
 signals:
     // The focus left the box after its text was written (the rules that follow a field run here).
     void exited();
@@ -43,6 +47,11 @@ protected:
 private:
     FieldLink m_link;
     QColor m_tint;
+    bool m_trimmed = false;
 };
+
+// One line of text as a one-line box stores it: a pasted spreadsheet cell's line break or tab
+// never reaches the column ("111\n" -> "111"; breaks inside become a blank).
+QString oneLine(const QString& text);
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "Query.h"
 
+#include <algorithm>
+
 #include "Connection.h"
 #include "DataSource.h"
 #include "DbError.h"
@@ -88,6 +90,8 @@ void Query::setUpdateTable(const QString& table, const QString& keyField)
 }
 
 void Query::declareFields(const QStringList& names) { m_declared = names; }
+
+void Query::setTextWidth(const QString& field, int width) { m_config[field.toLower()].width = width; }
 
 void Query::setDisplayFormat(const QString& field, const QString& format)
 {
@@ -286,7 +290,10 @@ void Query::buildFields(const std::vector<Column>& columns)
         const Column& c = columns[i];
         const bool inTable = !m_updateTable.isEmpty() && c.table.compare(m_updateTable, Qt::CaseInsensitive) == 0;
         const bool key = c.originName.compare(m_keyField, Qt::CaseInsensitive) == 0;
-        m_fields.push_back(std::make_unique<Field>(*this, static_cast<int>(i), c.name, c.kind, c.size, inTable && !key));
+        int size = c.size;
+        if (const auto it = m_config.constFind(c.name.toLower()); it != m_config.constEnd() && size > 0)
+            size = std::max(size, it->width);
+        m_fields.push_back(std::make_unique<Field>(*this, static_cast<int>(i), c.name, c.kind, size, inTable && !key));
         m_fieldIndex.insert(c.name.toLower(), static_cast<int>(i));
     }
 }

@@ -53,6 +53,9 @@ public:
     void setUpdateTable(const QString& table, const QString& keyField);
     // Columns the data set declares: opening fails when one is missing from the result.
     void declareFields(const QStringList& names);
+    // Lets a text column take texts up to `width` characters, for a column that receives copies
+    // of a wider one (the check and the bound box follow it); set before opening.
+    void setTextWidth(const QString& field, int width);
     void setDisplayFormat(const QString& field, const QString& format);
     QString displayFormat(const QString& field) const;
     void setFieldChangeHandler(const QString& field, FieldHandler handler);
@@ -121,6 +124,7 @@ private:
     };
     struct FieldConfig {
         QString displayFormat;
+        int width = 0; // a wider width than the column declares (0: the declared one)
         FieldHandler onChange;
     };
     using Row = std::vector<QVariant>;

@@ -1,6 +1,7 @@
 #include "SqlDialect.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace db::SqlDialect {
 
@@ -80,6 +81,36 @@ bool needsUnicodeFolding(const QString& text)
             return true;
     }
     return false;
+}
+
+static bool widenedByFolding(QChar c)
+{
+    return (c.unicode() >= 0x80 && c.isLetter()) || c == QLatin1Char('i') || c == QLatin1Char('I');
+}
+
+bool needsTurkishMatch(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), widenedByFolding);
+}
+
+QString plainPrefix(const QString& text)
+{
+    const auto end = std::find_if(text.begin(), text.end(), widenedByFolding);
+    return text.left(int(end - text.begin()));
+}
+
+QString prefixUpperBound(const QString& prefix)
+{
+    QString out = prefix.toLower(); // the columns compare ASCII letters folded to lower case
+    while (!out.isEmpty()) {
+        const char16_t last = out.back().unicode();
+        if (last < 0x7F) {
+            out.back() = QChar(char16_t(last + 1));
+            return out;
+        }
+        out.chop(1); // nothing ASCII comes after it: widen the range by one character
+    }
+    return out;
 }
 
 } // namespace db::SqlDialect

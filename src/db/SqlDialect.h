@@ -28,6 +28,15 @@ QString foldCase(const QString& text);
 
 // True when `text` holds letters whose case SQLite's own NOCASE does not fold (non-ASCII letters).
 bool needsUnicodeFolding(const QString& text);
+// True when "=" (ASCII case folded) may miss a stored text that our folding matches: the text
+// holds a Turkish letter, or an "i"/"I" that a stored "İ"/"ı" answers.
+bool needsTurkishMatch(const QString& text);
+// The start of `text` that "=" and ranges compare exactly as our folding does (up to the first
+// letter that folding widens), for an index range in front of a folding like.
+QString plainPrefix(const QString& text);
+// The least text greater than every text that starts with `prefix` (case folded); empty when
+// there is none.
+QString prefixUpperBound(const QString& prefix);
 
 // Name of the collation our connection registers: Turkish alphabetical order, case folded.
 inline const char* turkishCollation() { return "TURKCE"; }
