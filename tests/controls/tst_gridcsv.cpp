@@ -47,7 +47,7 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QString path = db.folder() + "/liste.csv";
-        ui::csvFileChooser() = [&](QWidget*, const QString&) { return path; };
+        ui::csvFileChooser() = [&](QWidget*, const QString&, const ui::Lookup&) { return path; };
         grid.setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
@@ -77,10 +77,13 @@ private slots:
         QCOMPARE(rows, expected);
 
         // A target that cannot be written: said plainly, nothing else happens.
-        ui::csvFileChooser() = [&](QWidget*, const QString&) { return db.folder() + "/no/such/folder/x.csv"; };
+        ui::csvFileChooser() = [&](QWidget*, const QString&, const ui::Lookup&) { return db.folder() + "/no/such/folder/x.csv"; };
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(prompts.shown.size(), 1);
-        QVERIFY(prompts.shown[0].text.contains("could not be written"));
+        // In the database's language (Turkish here), naming the file.
+        QVERIFY2(prompts.shown[0].text.startsWith("Liste \"") && prompts.shown[0].text.contains("yazılamadı")
+                     && prompts.shown[0].text.contains("x.csv"),
+                 qPrintable(prompts.shown[0].text));
     }
 
     void separatorFollowsTheLocale()

@@ -754,8 +754,8 @@ void TestDesigner::builtInTheDesignerItPreviewsPrintsAndReopensUnchanged()
     QCOMPARE(doc.pageCount(), 1);
     QVERIFY(doc.pageTexts(0).contains(QStringLiteral("1207")));
     const QString pdf = m_dir.filePath(QStringLiteral("built.pdf"));
-    QString error;
-    QVERIFY2(doc.exportPdf(pdf, &error), qPrintable(error));
+    Message error;
+    QVERIFY2(doc.exportPdf(pdf, &error), qPrintable(error.text()));
     // The text lands on paper where the designer showed it (a 0.5 mm inner padding aside).
     const QPointF shownMm = view()->objectRect(text).topLeft();
     QCOMPARE(shownMm, QPointF(20, 12.5));
