@@ -42,17 +42,25 @@ void setUpFileDialog(QFileDialog& dialog, const Lookup& lookup, const QString& t
     dialog.setWindowTitle(title);
     dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    const std::pair<QFileDialog::DialogLabel, const char*> labels[] = {
-        {QFileDialog::Accept, forSaving ? "Kaydet" : "Ac"},
-        {QFileDialog::Reject, "Iptal"},
-        {QFileDialog::LookIn, "Konum"},
-        {QFileDialog::FileName, "Dosya_Adi"},
-        {QFileDialog::FileType, "Dosya_Turu"},
+    struct Label {
+        QFileDialog::DialogLabel label;
+        const char* key;
+        // Every database has had this key from the first release: its text is taken even when
+        // it reads as the key itself ("Kaydet").
+        bool everywhere;
     };
-    for (const auto& [label, key] : labels) {
-        const QString text = textOf(lookup, QLatin1String(key));
+    const Label labels[] = {
+        {QFileDialog::Accept, forSaving ? "Kaydet" : "Ac", forSaving},
+        {QFileDialog::Reject, "Iptal", true},
+        {QFileDialog::LookIn, "Konum", false},
+        {QFileDialog::FileName, "Dosya_Adi", false},
+        {QFileDialog::FileType, "Dosya_Turu", false},
+    };
+    for (const Label& l : labels) {
+        const QString key = QLatin1String(l.key);
+        const QString text = l.everywhere && lookup ? lookup(key) : textOf(lookup, key);
         if (!text.isEmpty())
-            dialog.setLabelText(label, text);
+            dialog.setLabelText(l.label, text);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -75,7 +76,9 @@ private:
 };
 
 struct PrepareOptions {
-    QLocale locale; // numbers and dates print in this locale
+    // Numbers and dates print in this locale; without one, in the default locale as it is when
+    // the pages are laid out (the program sets it from the office's language).
+    std::optional<QLocale> locale;
 };
 
 // Lays the template out over the data sets: title on the first page, page header and footer
