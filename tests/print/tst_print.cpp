@@ -790,13 +790,13 @@ private slots:
         if (!english && qt.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(&qt);
         auto removeQt = qScopeGuard([&] { QCoreApplication::removeTranslator(&qt); });
-        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey));
-        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
         data::NewDatabaseOptions options;
         options.english = english;
         ContractWindow cw(options, companySql());
         copyLayouts(cw.db.folder());
-        storeFullContract(cw);
+        storeFullContract(cw); // typed as a Turkish desk types it
+        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
         cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
             w.resize(1100, 850);
             w.show();
@@ -812,9 +812,15 @@ private slots:
             d.resize(1400, 900);
             d.show();
             QVERIFY(QTest::qWaitForWindowExposed(&d));
-            const report::Band& band = d.reportTemplate().bands().at(1);
-            d.view()->setCurrentBand(band.id);
-            d.view()->setSelection({band.objects.first().id});
+            // The renter's name in the first master band, with its properties beside the page.
+            for (const report::Band& band : d.reportTemplate().bands())
+                for (const report::ReportObject& o : band.objects)
+                    if (band.type == report::BandType::Master && o.text.contains(QStringLiteral("[Sozlesme.Ad]"))
+                        && d.view()->selection().isEmpty()) {
+                        d.view()->setCurrentBand(band.id);
+                        d.view()->setSelection({o.id});
+                    }
+            d.view()->setZoom(1.0);
             QTest::qWait(50);
             QVERIFY(d.grab().save(dir + QStringLiteral("/designer") + tag + QStringLiteral(".png")));
             d.view()->setSelection({});
