@@ -133,6 +133,16 @@ QSet<QString> shippedOnlyIn(bool english)
     return out;
 }
 
+std::function<QString(const QString&)> shippedLookup(bool english)
+{
+    return [english](const QString& key) {
+        for (const Row& r : rows())
+            if (r.key.compare(key, Qt::CaseInsensitive) == 0)
+                return english ? r.english : r.turkish;
+        return key;
+    };
+}
+
 QStringList foreignTexts(QWidget* root, bool english)
 {
     const QSet<QString> foreign = shippedOnlyIn(!english);

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -21,5 +22,9 @@ QSet<QString> shippedOnlyIn(bool english);
 // The readable texts of `root` that belong to the other language than `english` says, or that
 // are a language key shown as it is ("Dosya_Adi"). Empty when the window speaks one language.
 QStringList foreignTexts(QWidget* root, bool english);
+
+// The shipped texts of one language as a lookup, as a database of that language has them; a
+// key without a row comes back as it is.
+std::function<QString(const QString&)> shippedLookup(bool english);
 
 } // namespace testing
