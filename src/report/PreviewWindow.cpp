@@ -50,11 +50,12 @@ PreviewWindow::PreviewWindow(const Template& tmpl, const QList<const DataSet*>& 
         dialog.setWindowTitle(caption);
         dialog.setLabelText(text(QStringLiteral("Text to find:")));
         dialog.setTextValue(previous);
-        // The buttons in the office's language; Qt's own words when the table has none.
-        for (const auto& [key, set] : {std::pair{QStringLiteral("Tamam"), &QInputDialog::setOkButtonText},
-                                       std::pair{QStringLiteral("Iptal"), &QInputDialog::setCancelButtonText}})
-            if (const QString t = text(key); t != key)
-                (dialog.*set)(t);
+        // The buttons in the office's language (Tamam reads as its own key in Turkish); Qt's
+        // own words in a window given no lookup.
+        if (m_lookup) {
+            dialog.setOkButtonText(m_lookup(QStringLiteral("Tamam")));
+            dialog.setCancelButtonText(m_lookup(QStringLiteral("Iptal")));
+        }
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     };
     setObjectName(QStringLiteral("PreviewWindow"));

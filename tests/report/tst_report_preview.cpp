@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QPrinter>
 #include <QScrollBar>
@@ -45,6 +47,7 @@ private slots:
     void zoomReadsAsTheLanguageWritesIt();
     void captionsAndMessagesInTheOfficesLanguage_data();
     void captionsAndMessagesInTheOfficesLanguage();
+    void findAsksInTheOfficesLanguage();
 
 private:
     std::unique_ptr<TableDataSet> m_rows;
@@ -463,6 +466,29 @@ void TestReportPreview::captionsAndMessagesInTheOfficesLanguage()
     QVERIFY2(prompts.shown[0].text.contains(expected[4]) && prompts.shown[0].text.contains(QStringLiteral("Row 999")),
              qPrintable(prompts.shown[0].text));
     QVERIFY2(prompts.shown[1].text.endsWith(expected[5]), qPrintable(prompts.shown[1].text));
+}
+
+void TestReportPreview::findAsksInTheOfficesLanguage()
+{
+    PreviewWindow w(m_template, {m_rows.get()});
+    w.translateCaptions(testing::shippedLookup(false));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList seen, foreign;
+    QTimer::singleShot(0, &w, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen << d->windowTitle() << d->labelText() << d->okButtonText() << d->cancelButtonText();
+        foreign = testing::foreignTexts(d, false);
+        auto* edit = d->findChild<QLineEdit*>();
+        edit->setText(QStringLiteral("Row 47 "));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(w.find());
+    QCOMPARE(seen, (QStringList{"Bul", "Aranacak metin:", "Tamam", "İptal"}));
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
+    QCOMPARE(w.currentPage(), 3);
 }
 
 int main(int argc, char** argv)
