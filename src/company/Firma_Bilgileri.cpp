@@ -114,7 +114,9 @@ bool cutShort(const QByteArray& bytes, const QByteArray& format)
 
 TFormFirma_Bilgisi::TFormFirma_Bilgisi(TFormSozlesme& contractWindow)
     : QDialog(&contractWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      OpenPictureDialog1(&TFormFirma_Bilgisi::choosePicture),
+      OpenPictureDialog1([this](QWidget* parent) {
+          return choosePicture(parent, [this](const QString& key) { return m_contract.Ceviri_Bul(key); });
+      }),
       m_contract(contractWindow)
 {
     setObjectName(QStringLiteral("FormFirma_Bilgisi"));
@@ -246,16 +248,17 @@ void TFormFirma_Bilgisi::beginEdit()
         throw db::DbError(QStringLiteral("The company details cannot be edited (the database is not open)."));
 }
 
-QString TFormFirma_Bilgisi::choosePicture(QWidget* parent)
+QString TFormFirma_Bilgisi::choosePicture(QWidget* parent, const ui::Lookup& lookup)
 {
     QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
-                           QStringLiteral("Bitmaps (*.bmp)")});
+    // Our own dialog, in the office's language, with the picture previewed beside the list.
+    const QString title = lookup ? lookup(QStringLiteral("Logo_Yukle")) : QString();
+    ui::setUpFileDialog(dialog, lookup, title == QLatin1String("Logo_Yukle") ? QString() : title, false);
+    dialog.setNameFilters(ui::fileFilter(lookup, {{QStringLiteral("JPEG pictures"), QStringLiteral("*.jpg")},
+                                                  {QStringLiteral("JPEG pictures"), QStringLiteral("*.jpeg")},
+                                                  {QStringLiteral("BMP pictures"), QStringLiteral("*.bmp")}})
+                              .split(QStringLiteral(";;")));
     dialog.selectNameFilter(dialog.nameFilters().constFirst());
-    // Our own dialog, so the picture can be previewed beside the list.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* preview = new QLabel(&dialog);
     preview->setFixedSize(200, 160);
     preview->setAlignment(Qt::AlignCenter);

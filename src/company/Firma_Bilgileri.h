@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/FileDialog.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -50,8 +52,9 @@ public:
     QPushButton* BitBtn3 = nullptr; // close
     QPushButton* BitBtn4 = nullptr; // back the database up now
 
-    // The picture dialog the program shows (OpenPictureDialog1's default).
-    static QString choosePicture(QWidget* parent);
+    // The picture dialog the program shows (OpenPictureDialog1's default), labelled through
+    // `lookup`.
+    static QString choosePicture(QWidget* parent, const ui::Lookup& lookup = {});
 
 public slots:
     // Stores the company row before closing; a refused store keeps the window open.

@@ -1,12 +1,15 @@
 #include "GridCsv.h"
 
 #include "DbGrid.h"
+#include "FileDialog.h"
 #include "Guard.h"
 #include "QueryTableModel.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "i18n/Translator.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QFileDialog>
 #include <QSaveFile>
 
 namespace ui {
@@ -50,18 +53,39 @@ QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QCh
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-std::function<QString(QWidget*, const QString&)>& csvFileChooser()
+Lookup csvLookup(const DbGrid& grid)
 {
-    static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& name) {
-        return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(name), QStringLiteral("CSV (*.csv)"));
+    const db::Query* query = grid.model() ? grid.model()->query() : nullptr;
+    if (!query)
+        return {};
+    // The grid lists rows of the office's database, whose translation table says the words.
+    db::Connection* connection = &query->connection();
+    return [connection](const QString& key) {
+        try {
+            db::Query language(*connection, QStringLiteral("ADOQueryCeviri"));
+            return i18n::Translator(language).Ceviri_Bul(key);
+        } catch (const db::DbError&) {
+            return key; // an unreadable table leaves the dialog in Qt's words, not in an error
+        }
     };
+}
+
+std::function<QString(QWidget*, const QString&, const Lookup&)>& csvFileChooser()
+{
+    static std::function<QString(QWidget*, const QString&, const Lookup&)> chooser =
+        [](QWidget* parent, const QString& name, const Lookup& lookup) {
+            const QString title = lookup ? lookup(QStringLiteral("Liste_Kaydet")) : QString();
+            return chooseFile(parent, lookup, title == QLatin1String("Liste_Kaydet") ? QString() : title,
+                              QDir::home().filePath(name), QStringLiteral("CSV (*.csv)"), true);
+        };
     return chooser;
 }
 
 void exportCsv(DbGrid& grid)
 {
     guarded(&grid, [&] {
-        const QString path = csvFileChooser()(grid.window(), grid.window()->windowTitle() + QStringLiteral(".csv"));
+        const Lookup lookup = csvLookup(grid);
+        const QString path = csvFileChooser()(grid.window(), grid.window()->windowTitle() + QStringLiteral(".csv"), lookup);
         if (path.isEmpty())
             return;
         QList<int> columns;
@@ -72,9 +96,13 @@ void exportCsv(DbGrid& grid)
                 columns << index;
         }
         QSaveFile file(path); // a failed write leaves any earlier file as it was
-        if (!file.open(QIODevice::WriteOnly) || file.write(toCsv(*model, columns, csvSeparator())) < 0 || !file.commit())
-            throw db::DbError(QStringLiteral("The list could not be written to \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(toCsv(*model, columns, csvSeparator())) < 0 || !file.commit()) {
+            const QString key = QStringLiteral("Liste_Yazilamadi");
+            QString text = lookup ? lookup(key) : key;
+            if (text == key)
+                text = QStringLiteral("The list could not be written to \"%1\": %2");
+            throw db::DbError(text.arg(QDir::toNativeSeparators(path), file.errorString()));
+        }
     });
 }
 

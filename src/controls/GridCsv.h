@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialog.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QList>
@@ -20,10 +22,15 @@ QChar csvSeparator(const QLocale& locale = QLocale());
 // columns' texts as the grid shows them, fields quoted where they must be.
 QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QChar separator);
 
-// Asks where to write the grid's rows and writes them; a failure is said plainly.
+// Asks where to write the grid's rows and writes them; a failure is said plainly. Dialog and
+// message speak the language of the database the grid lists.
 void exportCsv(DbGrid& grid);
 
-// The question for the file name (tests answer it); empty: cancelled.
-std::function<QString(QWidget* parent, const QString& suggestedName)>& csvFileChooser();
+// The translation table of the database a grid lists; none for a grid without rows to list.
+Lookup csvLookup(const DbGrid& grid);
+
+// The question for the file name (tests answer it), asked in the language of `lookup`; empty:
+// cancelled.
+std::function<QString(QWidget* parent, const QString& suggestedName, const Lookup& lookup)>& csvFileChooser();
 
 } // namespace ui

@@ -96,7 +96,8 @@ bool ContractReport::load(const QString& path, QWidget* parent)
         frReport1 = report::Template::load(path);
         return true;
     } catch (const report::TemplateError& e) {
-        ui::prompts().error(parent, e.message());
+        reloadCaptions();
+        ui::prompts().error(parent, e.text(captions()));
         return false;
     }
 }
@@ -107,12 +108,22 @@ void ContractReport::reloadCaptions()
     frDBDataSetCeviri.reload(language);
 }
 
+report::Lookup ContractReport::captions() const
+{
+    // From the texts read when the window opened: a window asks for captions while the clerk
+    // works in it, and those never fail or wait on the database. Keys an older database lacks
+    // read as the shipped text of its language.
+    return [this](const QString& key) {
+        const QVariant text = frDBDataSetCeviri.value(0, key);
+        return text.isValid() ? text.toString() : key;
+    };
+}
+
 void ContractReport::preview(QWidget* parent)
 {
     reloadCaptions();
     report::PreviewWindow window(frReport1, dataSets(), parent);
-    // The tool bar in the installation's language; an unreadable table leaves it as it is.
-    ui::guarded(parent, [&] { m_form.Form_Cevir(&window); });
+    window.translateCaptions(captions());
     const db::Query& q = m_form.ADOQuerySozlesme;
     if (q.isActive() && !q.isEmpty()) {
         const QString renter = q.fieldByName(QStringLiteral("Ad")).asString() + QLatin1Char(' ')
@@ -138,7 +149,7 @@ void ContractReport::design(QWidget* parent)
 {
     reloadCaptions();
     report::DesignerWindow window(frReport1, dataSets(), parent);
-    m_form.Form_Cevir(&window);
+    window.translateCaptions(captions());
     showDesigner(window);
     frReport1 = window.reportTemplate();
 }

@@ -54,6 +54,10 @@ public:
     // Opens the designer on frReport1, which then holds the edited template.
     void design(QWidget* parent);
 
+    // The windows' captions and messages: the translation table as read last, with the shipped
+    // texts of its language for keys it lacks.
+    report::Lookup captions() const;
+
     // How the preview and the designer are shown (modally by default); tests answer them here.
     std::function<void(report::PreviewWindow&)> showPreview;
     std::function<void(report::DesignerWindow&)> showDesigner;

@@ -78,16 +78,15 @@ QIcon sideIcon(int side, qreal dpr)
     return QIcon(pm);
 }
 
-QColor defaultColorChooser(QWidget* parent, const QColor& initial)
-{
-    return QColorDialog::getColor(initial.isValid() ? initial : QColor(Qt::white), parent, QString(),
-                                  QColorDialog::ShowAlphaChannel);
-}
-
 } // namespace
 
-DesignerProperties::DesignerProperties(QWidget* parent) : QScrollArea(parent), m_chooseColor(defaultColorChooser)
+DesignerProperties::DesignerProperties(QWidget* parent) : QScrollArea(parent)
 {
+    m_chooseColor = [this](QWidget* parent, const QColor& initial) {
+        return QColorDialog::getColor(initial.isValid() ? initial : QColor(Qt::white), parent, m_colorTitle,
+                                      QColorDialog::ShowAlphaChannel);
+    };
+    m_captions.append({[this](const QString& t) { m_colorTitle = t; }, QStringLiteral("Colour")});
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -249,6 +248,17 @@ void DesignerProperties::buildObject()
     m_bold = toggleButton(QStringLiteral("B"), QStringLiteral("Bold"));
     m_italic = toggleButton(QStringLiteral("I"), QStringLiteral("Italic"));
     m_underline = toggleButton(QStringLiteral("U"), QStringLiteral("Underline"));
+    // The letters on the buttons are the language's own (K, T, A in Turkish), as in the
+    // contract articles' editor.
+    const std::pair<QToolButton*, QString> letters[] = {{m_bold, QStringLiteral("Kalin_Harf")},
+                                                        {m_italic, QStringLiteral("Italik_Harf")},
+                                                        {m_underline, QStringLiteral("Alti_Cizili_Harf")}};
+    for (const auto& [button, key] : letters)
+        m_captions.append({[b = button, key = key](const QString& t) {
+                               if (t != key) // a table without the letter keeps the English letter
+                                   b->setText(t);
+                           },
+                           key});
     m_bold->setObjectName(QStringLiteral("bold"));
     m_italic->setObjectName(QStringLiteral("italic"));
     m_underline->setObjectName(QStringLiteral("underline"));
@@ -613,6 +623,8 @@ void DesignerProperties::buildPage()
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = mmBox(500);
         m_margins[i]->setObjectName(QStringLiteral("margin%1").arg(i));
+        m_margins[i]->setToolTip(keys[i]); // two boxes a row: the tip says which side
+        m_captions.append({[box = m_margins[i]](const QString& t) { box->setToolTip(t); }, keys[i]});
         connect(m_margins[i], &QDoubleSpinBox::valueChanged, this, [this] {
             editPage([this](PageSetup& p) {
                 p.marginsMm = QMarginsF(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(), m_margins[3]->value());

@@ -78,6 +78,7 @@ private:
 
     QList<DesignerCaption> m_captions;
     ColorChooser m_chooseColor;
+    QString m_colorTitle = QStringLiteral("Colour");
     bool m_filling = false;
     bool m_hasObject = false;
     ReportObject m_object;

@@ -586,7 +586,7 @@ void DesignerView::paintBands(QPainter& p)
         p.setPen(QColor(30, 30, 30));
         p.setFont(bold);
         const QFontMetricsF fm(bold);
-        const QString name = m_bandCaptions.value(int(band->type), bandTypeName(band->type));
+        const QString name = bandCaption(band->type);
         const QString height = QStringLiteral("%1 mm").arg(QLocale().toString(band->heightMm, 'f', 1));
         if (label.height() < 2 * fm.height() + 6) {
             // A low band: name and height on one line, centred on it.
@@ -1000,7 +1000,7 @@ bool DesignerView::viewportEvent(QEvent* event)
             QToolTip::showText(help->globalPos(), tip, viewport());
         } else if (const Band* band = m_template->band(bandAt(toPage(help->pos())))) {
             // Over a band's name or its empty paper: what the band is.
-            QString tip = m_bandCaptions.value(int(band->type), bandTypeName(band->type));
+            QString tip = bandCaption(band->type);
             if (!band->dataSet.isEmpty())
                 tip += QStringLiteral(" \u00B7 ") + band->dataSet;
             tip += QStringLiteral(" \u00B7 %1 mm").arg(QLocale().toString(band->heightMm, 'f', 1));

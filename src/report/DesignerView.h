@@ -29,6 +29,8 @@ public:
     void setDataSets(const QList<const DataSet*>& dataSets) { m_dataSets = dataSets; update(); }
     // Band names shown beside the bands, by BandType.
     void setBandCaptions(const QHash<int, QString>& captions) { m_bandCaptions = captions; viewport()->update(); }
+    // The name a band of `type` shows in the gutter and its tool tip.
+    QString bandCaption(BandType type) const { return m_bandCaptions.value(int(type), bandTypeName(type)); }
     // Translates the view's own texts (English keys).
     void setLookup(std::function<QString(const QString&)> lookup) { m_lookup = std::move(lookup); viewport()->update(); }
     // After the template was replaced (undo, redo) or edited elsewhere: drops vanished ids.

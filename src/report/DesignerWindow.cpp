@@ -55,13 +55,27 @@ QString bandKey(BandType type)
     return QString();
 }
 
+// The caption an object is shown by when it has no name of its own.
+QString objectKey(ObjectType type)
+{
+    switch (type) {
+    case ObjectType::Text: return QStringLiteral("Text");
+    case ObjectType::RichText: return QStringLiteral("Rich text");
+    case ObjectType::Picture: return QStringLiteral("Picture");
+    case ObjectType::Line: return QStringLiteral("Line");
+    case ObjectType::Rectangle: return QStringLiteral("Rectangle");
+    case ObjectType::TickBox: return QStringLiteral("Tick box");
+    }
+    return QString();
+}
+
 const QList<BandType> kBandTypes{BandType::ReportTitle, BandType::PageHeader, BandType::Master,
                                  BandType::Detail,      BandType::Summary,    BandType::PageFooter};
 
 } // namespace
 
 DesignerWindow::DesignerWindow(const Template& tmpl, const QList<const DataSet*>& dataSets, QWidget* parent)
-    : QDialog(parent), m_template(tmpl), m_saved(tmpl), m_dataSets(dataSets), m_chooseFile(chooseFileWithDialog)
+    : QDialog(parent), m_template(tmpl), m_saved(tmpl), m_dataSets(dataSets), m_chooseFile(fileDialogs(&m_lookup))
 {
     setObjectName(QStringLiteral("DesignerWindow"));
     setModal(true);
@@ -257,6 +271,7 @@ void DesignerWindow::buildToolBars(QToolBar* bar, QToolBar* insert)
     m_gridBox->setObjectName(QStringLiteral("grid"));
     for (double g : {0.5, 1.0, 2.5, 5.0})
         m_gridBox->addItem(QStringLiteral("%1 mm").arg(QLocale().toString(g)), g);
+    m_captions.append({[box = m_gridBox](const QString& t) { box->setToolTip(t); }, QStringLiteral("Grid step")});
     m_gridBox->setCurrentIndex(m_gridBox->findData(m_view->gridMm()));
     bar->addWidget(m_gridBox);
     connect(m_gridBox, &QComboBox::activated, this, [this] { m_view->setGridMm(m_gridBox->currentData().toDouble()); });
@@ -269,8 +284,9 @@ void DesignerWindow::buildToolBars(QToolBar* bar, QToolBar* insert)
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     m_zoomBox->addItem(QStringLiteral("Page width"), -1);
     m_captions.append({[box = m_zoomBox](const QString& t) { box->setItemText(0, t); }, QStringLiteral("Page width")});
+    m_captions.append({[box = m_zoomBox](const QString& t) { box->setToolTip(t); }, QStringLiteral("Zoom")});
     for (int z : {50, 75, 100, 125, 150, 200, 300, 400})
-        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
+        m_zoomBox->addItem(zoomText(z), z);
     m_zoomBox->setMinimumContentsLength(9);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
@@ -422,7 +438,7 @@ void DesignerWindow::updateStatus()
         const ReportObject* o = m_template.object(sel.first());
         const QString problem = m_view->placeholderProblem(*o);
         text = QStringLiteral("%1   x %2  y %3   %4 × %5 mm")
-                   .arg(o->name.isEmpty() ? objectTypeName(o->type) : o->name, l.toString(o->rectMm.x(), 'f', 1),
+                   .arg(o->name.isEmpty() ? tr2(objectKey(o->type)) : o->name, l.toString(o->rectMm.x(), 'f', 1),
                         l.toString(o->rectMm.y(), 'f', 1), l.toString(o->rectMm.width(), 'f', 1),
                         l.toString(o->rectMm.height(), 'f', 1));
         if (!problem.isEmpty())
@@ -434,10 +450,21 @@ void DesignerWindow::updateStatus()
 
 void DesignerWindow::updateZoomBox()
 {
-    m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_view->zoom() * 100)));
+    m_zoomBox->setEditText(zoomText(qRound(m_view->zoom() * 100)));
 }
 
 // ---- objects ----------------------------------------------------------------------------------
+
+QString DesignerWindow::nameStem(ObjectType type) const
+{
+    // The kind in the office's language as one word: "Tick box" gives TickBox, "Onay kutusu"
+    // OnayKutusu.
+    const QLocale locale;
+    QString stem;
+    for (const QString& word : tr2(objectKey(type)).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        stem += locale.toUpper(word.left(1)) + word.mid(1);
+    return stem.isEmpty() ? QStringLiteral("Object") : stem;
+}
 
 QString DesignerWindow::uniqueName(const QString& stem) const
 {
@@ -527,29 +554,29 @@ int DesignerWindow::addObject(ObjectType type)
         case ObjectType::Text:
             size = QSizeF(50, 6);
             o.text = tr2(QStringLiteral("Text"));
-            o.name = uniqueName(QStringLiteral("Text"));
+            o.name = uniqueName(nameStem(type));
             break;
         case ObjectType::RichText:
             size = QSizeF(80, 30);
-            o.name = uniqueName(QStringLiteral("RichText"));
+            o.name = uniqueName(nameStem(type));
             break;
         case ObjectType::Picture:
             size = QSizeF(40, 25);
-            o.name = uniqueName(QStringLiteral("Picture"));
+            o.name = uniqueName(nameStem(type));
             break;
         case ObjectType::Line:
             size = QSizeF(50, 0);
             o.lineWidthMm = 0.3;
-            o.name = uniqueName(QStringLiteral("Line"));
+            o.name = uniqueName(nameStem(type));
             break;
         case ObjectType::Rectangle:
             size = QSizeF(50, 25);
             o.frame = FrameAll;
-            o.name = uniqueName(QStringLiteral("Rectangle"));
+            o.name = uniqueName(nameStem(type));
             break;
         case ObjectType::TickBox:
             size = QSizeF(5, 5);
-            o.name = uniqueName(QStringLiteral("TickBox"));
+            o.name = uniqueName(nameStem(type));
             break;
         }
         const QPointF at = hadBand ? m_view->insertPoint() : QPointF(0, 0);
@@ -568,7 +595,7 @@ int DesignerWindow::newTextWithField(int bandId, const QPointF& at, const QStrin
     o.text = ref;
     QString set, field;
     parseFieldRef(ref, &set, &field);
-    o.name = uniqueName(field.isEmpty() ? QStringLiteral("Text") : field);
+    o.name = uniqueName(field.isEmpty() ? nameStem(ObjectType::Text) : field);
     // As wide as the placeholder itself: the value printed there is seldom longer.
     const QFontMetricsF metrics(makeFont(o.font), layoutDevice());
     const double textMm = (metrics.horizontalAdvance(ref) + 1) / Document::LayoutDpi * 25.4 + 1.5;
@@ -737,8 +764,7 @@ bool DesignerWindow::loadPicture()
     const ReportObject* target = sel.size() == 1 ? m_template.object(sel.first()) : nullptr;
     if (!target || target->type != ObjectType::Picture)
         return false;
-    const QString path = m_chooseFile(this, tr2(QStringLiteral("Load picture")), QString(),
-                                      QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.svg);;All files (*)"), false);
+    const QString path = m_chooseFile(this, tr2(QStringLiteral("Load picture")), QString(), pictureFilter(m_lookup), false);
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -773,8 +799,7 @@ bool DesignerWindow::loadRichText()
     const ReportObject* target = sel.size() == 1 ? m_template.object(sel.first()) : nullptr;
     if (!target || target->type != ObjectType::RichText)
         return false;
-    const QString path = m_chooseFile(this, tr2(QStringLiteral("Load RTF file")), QString(),
-                                      QStringLiteral("Rich text (*.rtf);;All files (*)"), false);
+    const QString path = m_chooseFile(this, tr2(QStringLiteral("Load RTF file")), QString(), richTextFilter(m_lookup), false);
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -847,7 +872,7 @@ bool DesignerWindow::writeTo(const QString& path)
     try {
         m_template.save(path);
     } catch (const TemplateError& e) {
-        ui::prompts().error(this, e.message());
+        ui::prompts().error(this, e.text(m_lookup));
         return false;
     }
     m_saved = m_template;
@@ -866,8 +891,7 @@ bool DesignerWindow::saveAs()
 {
     const QString suggested = m_template.fileName().isEmpty() ? QDir::current().filePath(QStringLiteral("report.frf"))
                                                               : m_template.fileName();
-    const QString path = m_chooseFile(this, tr2(QStringLiteral("Save template")), suggested,
-                                      QStringLiteral("Report templates (*.frf *.xml);;All files (*)"), true);
+    const QString path = m_chooseFile(this, tr2(QStringLiteral("Save template")), suggested, templateFilter(m_lookup), true);
     if (path.isEmpty())
         return false;
     return writeTo(path);

@@ -93,6 +93,7 @@ private:
     bool confirmClose();
     bool writeTo(const QString& path);
     void fieldDropped(const QString& ref, const QPointF& pageMm);
+    QString nameStem(ObjectType type) const;
     QString uniqueName(const QString& stem) const;
     int ensureBand();
     QPointF placeFor(int bandId, QPointF at, const QSizeF& size);

@@ -213,25 +213,25 @@ void Document::paintPage(QPainter& painter, int page, double pixelsPerMm) const
     paintPage(painter, page, QRectF(0, 0, paper.width() * pixelsPerMm, paper.height() * pixelsPerMm));
 }
 
-QImage Document::renderImage(int page, double dpi, QString* error) const
+QImage Document::renderImage(int page, double dpi, Message* error) const
 {
     const QSizeF paper = paperSizeMm();
     const double pxPerMm = dpi / 25.4;
     const QSize size(qRound(paper.width() * pxPerMm), qRound(paper.height() * pxPerMm));
     if (page < 0 || page >= m_pages.size() || size.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no page %1").arg(page + 1);
+            *error = {QStringLiteral("There is no page %1."), {QString::number(page + 1)}};
         return QImage();
     }
     if (qint64(size.width()) * size.height() > kMaxImagePixels) {
         if (error)
-            *error = QStringLiteral("a page of %1 × %2 pixels is too large").arg(size.width()).arg(size.height());
+            *error = {QStringLiteral("A page of %1 × %2 pixels is too large."), {QString::number(size.width()), QString::number(size.height())}};
         return QImage();
     }
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) {
         if (error)
-            *error = QStringLiteral("not enough memory for a page of %1 × %2 pixels").arg(size.width()).arg(size.height());
+            *error = {QStringLiteral("There is not enough memory for a page of %1 × %2 pixels."), {QString::number(size.width()), QString::number(size.height())}};
         return QImage();
     }
     image.fill(Qt::white);
@@ -243,7 +243,7 @@ QImage Document::renderImage(int page, double dpi, QString* error) const
     return image;
 }
 
-bool Document::exportPdf(const QString& path, QString* error) const
+bool Document::exportPdf(const QString& path, Message* error) const
 {
     QPdfWriter writer(path);
     writer.setResolution(int(kPdfDpi));
@@ -253,7 +253,7 @@ bool Document::exportPdf(const QString& path, QString* error) const
     QPainter p;
     if (!p.begin(&writer)) {
         if (error)
-            *error = QStringLiteral("%1: cannot be written").arg(shown(path));
+            *error = {QStringLiteral("%1: cannot be written"), {shown(path)}};
         return false;
     }
     for (int i = 0; i < m_pages.size(); ++i) {
@@ -263,13 +263,13 @@ bool Document::exportPdf(const QString& path, QString* error) const
     }
     if (!p.end()) {
         if (error)
-            *error = QStringLiteral("%1: cannot be written").arg(shown(path));
+            *error = {QStringLiteral("%1: cannot be written"), {shown(path)}};
         return false;
     }
     return true;
 }
 
-bool Document::exportJpeg(const QString& path, double dpi, QStringList* written, QString* error) const
+bool Document::exportJpeg(const QString& path, double dpi, QStringList* written, Message* error) const
 {
     const QFileInfo fi(path);
     QString base = fi.completeBaseName();
@@ -277,11 +277,17 @@ bool Document::exportJpeg(const QString& path, double dpi, QStringList* written,
         base = QStringLiteral("page");
     for (int i = 0; i < m_pages.size(); ++i) {
         const QString file = fi.dir().filePath(QStringLiteral("%1_%2.jpg").arg(base).arg(i + 1));
-        QString why;
+        Message why;
         const QImage img = renderImage(i, dpi, &why);
-        if (img.isNull() || !img.save(file, "JPEG", 90)) {
+        if (img.isNull()) {
+            // Why the page could not be drawn says more than the file name.
             if (error)
-                *error = QStringLiteral("%1: cannot be written%2").arg(shown(file), why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+                *error = why;
+            return false;
+        }
+        if (!img.save(file, "JPEG", 90)) {
+            if (error)
+                *error = {QStringLiteral("%1: cannot be written"), {shown(file)}};
             return false;
         }
         if (written)
@@ -290,7 +296,7 @@ bool Document::exportJpeg(const QString& path, double dpi, QStringList* written,
     return true;
 }
 
-bool Document::print(QPrinter& printer, QString* error) const
+bool Document::print(QPrinter& printer, Message* error) const
 {
     printer.setPageLayout(pageLayout());
     printer.setFullPage(true);
@@ -303,7 +309,7 @@ bool Document::print(QPrinter& printer, QString* error) const
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("the printer cannot be started");
+            *error = {QStringLiteral("The printer cannot be started."), {}};
         return false;
     }
     // Painted from the paper edge at the printer's own resolution: nothing is rescaled.
@@ -312,7 +318,7 @@ bool Document::print(QPrinter& printer, QString* error) const
     for (int page = from; page <= to; ++page) {
         if (page > from && !printer.newPage()) {
             if (error)
-                *error = QStringLiteral("the printer stopped at page %1").arg(page);
+                *error = {QStringLiteral("The printer stopped at page %1."), {QString::number(page)}};
             return false;
         }
         paintPage(p, page - 1, target);

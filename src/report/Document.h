@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Message.h"
 #include "Template.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPageLayout>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPrinter;
@@ -53,14 +55,14 @@ public:
     // Paints page `page` with its paper's top-left corner at the painter's origin.
     void paintPage(QPainter& painter, int page, double pixelsPerMm) const;
     // The page as a white picture at `dpi`; null (and `error` set) for a page too large to hold.
-    QImage renderImage(int page, double dpi, QString* error = nullptr) const;
+    QImage renderImage(int page, double dpi, Message* error = nullptr) const;
     // Every page into one PDF file of the template's paper size.
-    bool exportPdf(const QString& path, QString* error = nullptr) const;
+    bool exportPdf(const QString& path, Message* error = nullptr) const;
     // One JPEG per page: "name.jpg" becomes "name_1.jpg", "name_2.jpg", ...
-    bool exportJpeg(const QString& path, double dpi, QStringList* written = nullptr, QString* error = nullptr) const;
+    bool exportJpeg(const QString& path, double dpi, QStringList* written = nullptr, Message* error = nullptr) const;
     // Prints the printer's page range (all pages when it has none) on the template's paper,
     // painting from the paper edge so that the printer does not rescale anything.
-    bool print(QPrinter& printer, QString* error = nullptr) const;
+    bool print(QPrinter& printer, Message* error = nullptr) const;
 
     // The layout resolution: text is broken into lines at this many dots per inch, always.
     static constexpr double LayoutDpi = 1200;
@@ -74,7 +76,9 @@ private:
 };
 
 struct PrepareOptions {
-    QLocale locale; // numbers and dates print in this locale
+    // Numbers and dates print in this locale; without one, in the default locale as it is when
+    // the pages are laid out (the program sets it from the office's language).
+    std::optional<QLocale> locale;
 };
 
 // Lays the template out over the data sets: title on the first page, page header and footer

@@ -30,11 +30,6 @@ namespace {
 const QList<int> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
 
 
-QString defaultTextAsker(QWidget* parent, const QString& caption, const QString& previous)
-{
-    return QInputDialog::getText(parent, caption, caption, QLineEdit::Normal, previous);
-}
-
 bool defaultPrinterSetup(QPrinter& printer, int pageCount, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
@@ -47,9 +42,22 @@ bool defaultPrinterSetup(QPrinter& printer, int pageCount, QWidget* parent)
 
 PreviewWindow::PreviewWindow(const Template& tmpl, const QList<const DataSet*>& dataSets, QWidget* parent,
                              const PrepareOptions& options)
-    : QDialog(parent), m_template(tmpl), m_dataSets(dataSets), m_options(options), m_chooseFile(chooseFileWithDialog),
-      m_setUpPrinter(defaultPrinterSetup), m_askText(defaultTextAsker)
+    : QDialog(parent), m_template(tmpl), m_dataSets(dataSets), m_options(options), m_chooseFile(fileDialogs(&m_lookup)),
+      m_setUpPrinter(defaultPrinterSetup)
 {
+    m_askText = [this](QWidget* parent, const QString& caption, const QString& previous) {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(text(QStringLiteral("Text to find:")));
+        dialog.setTextValue(previous);
+        // The buttons in the office's language (Tamam reads as its own key in Turkish); Qt's
+        // own words in a window given no lookup.
+        if (m_lookup) {
+            dialog.setOkButtonText(m_lookup(QStringLiteral("Tamam")));
+            dialog.setCancelButtonText(m_lookup(QStringLiteral("Iptal")));
+        }
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    };
     setObjectName(QStringLiteral("PreviewWindow"));
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -62,6 +70,7 @@ PreviewWindow::PreviewWindow(const Template& tmpl, const QList<const DataSet*>& 
     m_view->setObjectName(QStringLiteral("pages"));
     layout->addWidget(m_view, 1);
     buildToolBar();
+    applyCaptions();
 
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -79,7 +88,8 @@ void PreviewWindow::buildToolBar()
 {
     // Commands with a standard picture show the picture, the others their caption; every
     // button names its command in its tool tip.
-    auto add = [this](const QString& caption, QStyle::StandardPixmap icon, const QKeySequence& key, auto slot) {
+    auto add = [this](const QString& caption, QStyle::StandardPixmap icon, const QKeySequence& key, auto slot,
+                      const QString& tip = QString()) {
         QAction* a = m_toolBar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), caption);
         a->setObjectName(caption);
         if (!key.isEmpty())
@@ -87,22 +97,28 @@ void PreviewWindow::buildToolBar()
         connect(a, &QAction::triggered, this, slot);
         if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(a)))
             button->setToolButtonStyle(icon == QStyle::SP_CustomBase ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-        m_captions.append({a, caption});
+        m_captions.append({a, caption, tip.isEmpty() ? caption : tip});
         return a;
     };
     add(QStringLiteral("Open"), QStyle::SP_DialogOpenButton, QKeySequence::Open, [this] { openTemplate(); });
     add(QStringLiteral("Save"), QStyle::SP_DialogSaveButton, QKeySequence::Save, [this] { saveTemplate(); });
     add(QStringLiteral("Print"), QStyle::SP_CustomBase, QKeySequence::Print, [this] { printReport(); });
-    add(QStringLiteral("PDF"), QStyle::SP_CustomBase, QKeySequence(), [this] { exportPdf(); });
-    add(QStringLiteral("JPEG"), QStyle::SP_CustomBase, QKeySequence(), [this] { exportJpeg(); });
+    add(QStringLiteral("PDF"), QStyle::SP_CustomBase, QKeySequence(), [this] { exportPdf(); }, QStringLiteral("Export to PDF"));
+    add(QStringLiteral("JPEG"), QStyle::SP_CustomBase, QKeySequence(), [this] { exportJpeg(); },
+        QStringLiteral("Export pages to JPEG"));
     add(QStringLiteral("Find"), QStyle::SP_CustomBase, QKeySequence::Find, [this] { find(); });
     m_toolBar->addSeparator();
     add(QStringLiteral("First page"), QStyle::SP_MediaSkipBackward, QKeySequence(), [this] { m_view->showPage(0); });
     add(QStringLiteral("Previous page"), QStyle::SP_MediaSeekBackward, QKeySequence(),
         [this] { m_view->showPage(m_view->currentPage() - 1); });
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    m_pageLabel->setContentsMargins(6, 0, 4, 0);
+    m_toolBar->addWidget(m_pageLabel);
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("page"));
     m_pageBox->setMinimum(1);
+    m_pageLabel->setBuddy(m_pageBox);
     m_toolBar->addWidget(m_pageBox);
     m_pageCount = new QLabel(this);
     m_toolBar->addWidget(m_pageCount);
@@ -120,7 +136,7 @@ void PreviewWindow::buildToolBar()
     m_zoomBox->addItem(QStringLiteral("Page width"), -1);
     m_zoomBox->addItem(QStringLiteral("Whole page"), -2);
     for (int z : kZoomSteps)
-        m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z);
+        m_zoomBox->addItem(zoomText(z), z);
     m_toolBar->addWidget(m_zoomBox);
     add(QStringLiteral("Zoom in"), QStyle::SP_CustomBase, QKeySequence::ZoomIn, [this] { m_view->zoomIn(); })
         ->setIconText(QStringLiteral("+"));
@@ -153,20 +169,43 @@ void PreviewWindow::buildToolBar()
 
 void PreviewWindow::translateCaptions(const std::function<QString(const QString&)>& lookup)
 {
-    for (const auto& [action, caption] : std::as_const(m_captions)) {
-        const QString icon = action->iconText();
-        const bool ownIconText = icon != action->text();
-        action->setText(lookup(caption));
+    m_lookup = lookup;
+    applyCaptions();
+}
+
+void PreviewWindow::applyCaptions()
+{
+    for (const Caption& c : std::as_const(m_captions)) {
+        const QString icon = c.action->iconText();
+        const bool ownIconText = icon != c.action->text();
+        c.action->setText(text(c.key));
+        const QString tip = text(c.tipKey);
+        const QString keys = c.action->shortcut().toString(QKeySequence::NativeText);
+        c.action->setToolTip(keys.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, keys));
         if (ownIconText)
-            action->setIconText(icon);
+            c.action->setIconText(icon);
     }
+    m_pageLabel->setText(text(QStringLiteral("Page")));
+    m_pageBox->setToolTip(text(QStringLiteral("Page")));
+    m_zoomBox->setItemText(0, text(QStringLiteral("Page width")));
+    m_zoomBox->setItemText(1, text(QStringLiteral("Whole page")));
+    m_zoomBox->setToolTip(text(QStringLiteral("Zoom")));
+    for (int i = 2; i < m_zoomBox->count(); ++i)
+        m_zoomBox->setItemText(i, zoomText(m_zoomBox->itemData(i).toInt()));
+    updateTitle();
+    updateZoomBox();
+}
+
+void PreviewWindow::updateTitle()
+{
+    const QString name = QFileInfo(m_template.fileName()).fileName();
+    setWindowTitle(name.isEmpty() ? text(QStringLiteral("Preview")) : text(QStringLiteral("Preview")) + QStringLiteral(" - ") + name);
 }
 
 void PreviewWindow::prepareDocument()
 {
     m_document = prepare(m_template, m_dataSets, m_options);
-    const QString name = QFileInfo(m_template.fileName()).fileName();
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - %1").arg(name));
+    updateTitle();
     m_view->setDocument(&m_document);
     updatePageControls();
     updateZoomBox();
@@ -183,7 +222,7 @@ void PreviewWindow::updatePageControls()
 void PreviewWindow::updateZoomBox()
 {
     const QSignalBlocker block(m_zoomBox);
-    m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_view->zoom() * 100)));
+    m_zoomBox->setEditText(zoomText(qRound(m_view->zoom() * 100)));
 }
 
 QString PreviewWindow::suggestedPath(const QString& extension) const
@@ -207,9 +246,9 @@ bool PreviewWindow::printReport()
         printer.setFromTo(1, m_document.pageCount());
         if (!m_setUpPrinter(printer, m_document.pageCount(), this))
             return;
-        QString error;
+        Message error;
         if (!m_document.print(printer, &error)) {
-            ui::prompts().error(this, error);
+            ui::prompts().error(this, error.text(m_lookup));
             return;
         }
         done = true;
@@ -221,13 +260,13 @@ bool PreviewWindow::exportPdf()
 {
     bool done = false;
     ui::guarded(this, [&] {
-        const QString path = m_chooseFile(this, QStringLiteral("Export to PDF"), suggestedPath(QStringLiteral(".pdf")),
+        const QString path = m_chooseFile(this, text(QStringLiteral("Export to PDF")), suggestedPath(QStringLiteral(".pdf")),
                                           QStringLiteral("PDF (*.pdf)"), true);
         if (path.isEmpty())
             return;
-        QString error;
+        Message error;
         if (!m_document.exportPdf(path, &error)) {
-            ui::prompts().error(this, error);
+            ui::prompts().error(this, error.text(m_lookup));
             return;
         }
         done = true;
@@ -239,13 +278,13 @@ bool PreviewWindow::exportJpeg()
 {
     bool done = false;
     ui::guarded(this, [&] {
-        const QString path = m_chooseFile(this, QStringLiteral("Export pages to JPEG"),
+        const QString path = m_chooseFile(this, text(QStringLiteral("Export pages to JPEG")),
                                           suggestedPath(QStringLiteral(".jpg")), QStringLiteral("JPEG (*.jpg)"), true);
         if (path.isEmpty())
             return;
-        QString error;
+        Message error;
         if (!m_document.exportJpeg(path, JpegDpi, nullptr, &error)) {
-            ui::prompts().error(this, error);
+            ui::prompts().error(this, error.text(m_lookup));
             return;
         }
         done = true;
@@ -275,13 +314,13 @@ bool PreviewWindow::find()
 {
     bool found = false;
     ui::guarded(this, [&] {
-        const QString text = m_askText(this, QStringLiteral("Find"), m_lastFind);
-        if (text.isEmpty())
+        const QString wanted = m_askText(this, text(QStringLiteral("Find")), m_lastFind);
+        if (wanted.isEmpty())
             return;
-        m_lastFind = text;
-        found = findText(text) >= 0;
+        m_lastFind = wanted;
+        found = findText(wanted) >= 0;
         if (!found)
-            ui::prompts().message(this, windowTitle(), QStringLiteral("\"%1\" is not in the report.").arg(text),
+            ui::prompts().message(this, windowTitle(), text(QStringLiteral("\"%1\" is not in the report.")).arg(wanted),
                                   ui::Icon::Information);
     });
     return found;
@@ -291,14 +330,14 @@ bool PreviewWindow::openTemplate()
 {
     bool done = false;
     ui::guarded(this, [&] {
-        const QString path = m_chooseFile(this, QStringLiteral("Open template"), suggestedPath(QStringLiteral(".frf")),
-                                          QStringLiteral("Report templates (*.frf *.xml);;All files (*)"), false);
+        const QString path = m_chooseFile(this, text(QStringLiteral("Open template")), suggestedPath(QStringLiteral(".frf")),
+                                          templateFilter(m_lookup), false);
         if (path.isEmpty())
             return;
         try {
             m_template = Template::load(path);
         } catch (const TemplateError& e) {
-            ui::prompts().error(this, e.message());
+            ui::prompts().error(this, e.text(m_lookup));
             return;
         }
         prepareDocument();
@@ -313,17 +352,16 @@ bool PreviewWindow::saveTemplate()
     bool done = false;
     ui::guarded(this, [&] {
         const QString suggested = m_template.fileName().isEmpty() ? suggestedPath(QStringLiteral(".frf")) : m_template.fileName();
-        const QString path = m_chooseFile(this, QStringLiteral("Save template"), suggested,
-                                          QStringLiteral("Report templates (*.frf *.xml);;All files (*)"), true);
+        const QString path = m_chooseFile(this, text(QStringLiteral("Save template")), suggested, templateFilter(m_lookup), true);
         if (path.isEmpty())
             return;
         try {
             m_template.save(path);
         } catch (const TemplateError& e) {
-            ui::prompts().error(this, e.message());
+            ui::prompts().error(this, e.text(m_lookup));
             return;
         }
-        setWindowTitle(QStringLiteral("Preview - %1").arg(QFileInfo(path).fileName()));
+        updateTitle();
         done = true;
     });
     return done;

@@ -34,7 +34,8 @@ public:
     PageView* pageView() const { return m_view; }
     int currentPage() const;
 
-    // Asks for a file name: empty when the user cancels. The default shows the file dialogs.
+    // Asks for a file name: empty when the user cancels. The default shows the program's file
+    // dialogs.
     using FileChooser = report::FileChooser;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     // Lets the user set the printer up: false when cancelled. The default shows the print dialog.
@@ -65,6 +66,7 @@ public:
     // Pictures of pages exported as JPEG are this fine.
     static constexpr double JpegDpi = 150;
 
+    // Captions, tool tips, messages and file dialogs through `lookup` from now on.
     void translateCaptions(const std::function<QString(const QString&)>& lookup) override;
 
 signals:
@@ -76,7 +78,10 @@ private:
     void prepareDocument();
     void updatePageControls();
     void updateZoomBox();
+    void updateTitle();
+    void applyCaptions();
     QString suggestedPath(const QString& extension) const;
+    QString text(const QString& key) const { return m_lookup ? m_lookup(key) : key; }
 
     Template m_template;
     QList<const DataSet*> m_dataSets;
@@ -86,9 +91,16 @@ private:
     PageView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageLabel = nullptr;
     QLabel* m_pageCount = nullptr;
     QComboBox* m_zoomBox = nullptr;
-    QList<QPair<QAction*, QString>> m_captions; // action and the English caption it is known by
+    struct Caption {
+        QAction* action;
+        QString key;    // the English caption it is known by
+        QString tipKey; // its tool tip's
+    };
+    QList<Caption> m_captions;
+    Lookup m_lookup;
     FileChooser m_chooseFile;
     PrinterSetup m_setUpPrinter;
     TextAsker m_askText;

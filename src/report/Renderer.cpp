@@ -57,7 +57,7 @@ QFont makeFont(const FontStyle& style)
 class Renderer {
 public:
     Renderer(const Template& t, const QList<const DataSet*>& sets, const PrepareOptions& options)
-        : m_sets(sets), m_options(options)
+        : m_sets(sets), m_locale(options.locale.value_or(QLocale()))
     {
         m_doc.m_template = std::make_shared<const Template>(t);
     }
@@ -246,7 +246,7 @@ private:
             case TextPiece::Literal: out += p.text; break;
             case TextPiece::Field:
                 // Filled now, once: a value that reads "[Page]" stays as it is.
-                p.text = formatValue(lookup(p.dataSet, p.field), format, m_options.locale);
+                p.text = formatValue(lookup(p.dataSet, p.field), format, m_locale);
                 p.kind = TextPiece::Literal;
                 out += p.text;
                 break;
@@ -389,7 +389,7 @@ private:
     }
 
     const QList<const DataSet*>& m_sets;
-    PrepareOptions m_options;
+    QLocale m_locale;
     Document m_doc;
     QRectF m_area;
     double m_bottom = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Message.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -14,15 +16,19 @@
 
 namespace report {
 
-// A template that cannot be read: the message names the file and what is wrong with it.
+// A template that cannot be read or written: the message names the file and what is wrong.
 class TemplateError : public std::runtime_error {
 public:
-    explicit TemplateError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
+    // `key` is the English text with %1 for the file (see Message).
+    TemplateError(const QString& key, const QStringList& args)
+        : std::runtime_error(fillIn(key, args).toStdString()), m_message{key, args} {}
+    // In English.
+    QString message() const { return m_message.text(); }
+    // In the language of `lookup`.
+    QString text(const Lookup& lookup) const { return m_message.text(lookup); }
 
 private:
-    QString m_message;
+    Message m_message;
 };
 
 // An XML element this version does not know, kept so that saving gives it back unchanged.

@@ -167,11 +167,9 @@ public:
                 break;
         }
         if (m_xml.hasError())
-            fail(QStringLiteral("not a readable XML file (line %1: %2)")
-                     .arg(m_xml.lineNumber())
-                     .arg(m_xml.errorString()));
+            failUnreadable();
         if (!m_xml.isStartElement() || m_xml.qualifiedName() != QLatin1String("report"))
-            fail(QStringLiteral("not a report template (no <report> element)"));
+            fail(QStringLiteral("%1: not a report template (no <report> element)"));
 
         bool hasVersion = false;
         for (const QXmlStreamAttribute& a : m_xml.attributes()) {
@@ -219,9 +217,7 @@ public:
         while (!m_xml.atEnd() && !m_xml.hasError())
             next();
         if (m_xml.hasError())
-            fail(QStringLiteral("not a readable XML file (line %1: %2)")
-                     .arg(m_xml.lineNumber())
-                     .arg(m_xml.errorString()));
+            failUnreadable();
         t.m_warnings = m_warnings;
         return t;
     }
@@ -238,14 +234,21 @@ private:
             for (const QXmlStreamAttribute& a : m_xml.attributes())
                 ok = ok && valid(a.qualifiedName());
             if (!ok)
-                fail(QStringLiteral("not a readable XML file (line %1: invalid name)").arg(m_xml.lineNumber()));
+                fail(QStringLiteral("%1: not a readable XML file (line %2: invalid name)"), {QString::number(m_xml.lineNumber())});
         }
         return token;
     }
 
-    [[noreturn]] void fail(const QString& what) const
+    // `key` names the template as %1; `args` fill in %2 and on.
+    [[noreturn]] void fail(const QString& key, const QStringList& args = {}) const
     {
-        throw TemplateError(QStringLiteral("%1: %2").arg(m_source, what));
+        throw TemplateError(key, QStringList{m_source} + args);
+    }
+
+    [[noreturn]] void failUnreadable() const
+    {
+        fail(QStringLiteral("%1: not a readable XML file (line %2: %3)"),
+             {QString::number(m_xml.lineNumber()), m_xml.errorString()});
     }
 
     void warn(const QString& what)
@@ -281,16 +284,14 @@ private:
             }
         }
         if (m_xml.hasError())
-            fail(QStringLiteral("not a readable XML file (line %1: %2)")
-                     .arg(m_xml.lineNumber())
-                     .arg(m_xml.errorString()));
+            failUnreadable();
         return false;
     }
 
     XmlNode readUnknown(int depth)
     {
         if (depth > kMaxDepth)
-            fail(QStringLiteral("elements nested too deeply (line %1)").arg(m_xml.lineNumber()));
+            fail(QStringLiteral("%1: elements nested too deeply (line %2)"), {QString::number(m_xml.lineNumber())});
         XmlNode node;
         node.name = xmlSafe(m_xml.qualifiedName().toString());
         for (const QXmlStreamAttribute& a : m_xml.attributes())
@@ -318,9 +319,7 @@ private:
             }
         }
         if (m_xml.hasError())
-            fail(QStringLiteral("not a readable XML file (line %1: %2)")
-                     .arg(m_xml.lineNumber())
-                     .arg(m_xml.errorString()));
+            failUnreadable();
         flushText();
         if (hasElements) {
             // White space between elements is layout, not content.
@@ -530,7 +529,7 @@ private:
             }
         }
         if (m_xml.hasError())
-            fail(QStringLiteral("not a readable XML file (line %1: %2)").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
+            failUnreadable();
         if (hasElements) {
             // Around kept elements, white-space-only runs are layout.
             pieces << content;
@@ -673,13 +672,13 @@ Template Template::load(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     QFile f(path);
     if (!QFileInfo(path).isFile())
-        throw TemplateError(QStringLiteral("%1: no such template file").arg(shown));
+        throw TemplateError(QStringLiteral("%1: no such template file"), {shown});
     if (!f.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("%1: cannot be read (%2)").arg(shown, f.errorString()));
+        throw TemplateError(QStringLiteral("%1: cannot be read (%2)"), {shown, f.errorString()});
     // A template is a few hundred kilobytes at most, pictures included.
     constexpr qint64 kMaxSize = 64 * 1024 * 1024;
     if (f.size() > kMaxSize)
-        throw TemplateError(QStringLiteral("%1: too large for a report template").arg(shown));
+        throw TemplateError(QStringLiteral("%1: too large for a report template"), {shown});
     Template t = loadFromData(f.readAll(), shown);
     t.m_fileName = path;
     return t;
@@ -838,10 +837,10 @@ void Template::save(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw TemplateError(QStringLiteral("%1: cannot be written (%2)").arg(shown, f.errorString()));
+        throw TemplateError(QStringLiteral("%1: cannot be written (%2)"), {shown, f.errorString()});
     const QByteArray xml = toXml();
     if (f.write(xml) != xml.size() || !f.commit())
-        throw TemplateError(QStringLiteral("%1: cannot be written (%2)").arg(shown, f.errorString()));
+        throw TemplateError(QStringLiteral("%1: cannot be written (%2)"), {shown, f.errorString()});
     m_fileName = path;
 }
 

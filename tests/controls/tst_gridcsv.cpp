@@ -8,6 +8,7 @@
 #include "db/Query.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -47,7 +48,7 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QString path = db.folder() + "/liste.csv";
-        ui::csvFileChooser() = [&](QWidget*, const QString&) { return path; };
+        ui::csvFileChooser() = [&](QWidget*, const QString&, const ui::Lookup&) { return path; };
         grid.setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
@@ -77,10 +78,58 @@ private slots:
         QCOMPARE(rows, expected);
 
         // A target that cannot be written: said plainly, nothing else happens.
-        ui::csvFileChooser() = [&](QWidget*, const QString&) { return db.folder() + "/no/such/folder/x.csv"; };
+        ui::csvFileChooser() = [&](QWidget*, const QString&, const ui::Lookup&) { return db.folder() + "/no/such/folder/x.csv"; };
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(prompts.shown.size(), 1);
-        QVERIFY(prompts.shown[0].text.contains("could not be written"));
+        // In the database's language (Turkish here), naming the file.
+        QVERIFY2(prompts.shown[0].text.startsWith("Liste \"") && prompts.shown[0].text.contains("yazılamadı")
+                     && prompts.shown[0].text.contains("x.csv"),
+                 qPrintable(prompts.shown[0].text));
+    }
+
+    void csvTakesTheDefaultLocaleAtExport_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("Turkish") << QLocale(QLocale::Turkish, QLocale::Turkey)
+                                 << QByteArray("\xEF\xBB\xBF" "Ad;Gunluk;Cikis_Tarihi\r\nAyşe;1.234,50;17.12.2026\r\n");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QByteArray("\xEF\xBB\xBF" "Ad,Gunluk,Cikis_Tarihi\r\nAyşe,\"1,234.50\",12/17/2026\r\n");
+    }
+
+    void csvTakesTheDefaultLocaleAtExport()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QByteArray, expected);
+        testing::ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        testing::TestDatabase db;
+        db.exec("INSERT INTO Sozlesme (Ad, Gunluk, Cikis_Tarihi) VALUES ('Ayşe', 1234.5, '2026-12-17')");
+        db::Connection c;
+        c.setDatabasePath(db.path());
+        c.open();
+        db::Query q(c, "q");
+        q.setSql("Select Ad, Gunluk, Cikis_Tarihi From Sozlesme");
+        q.setDisplayFormat("Gunluk", "#.0,0");
+        db::DataSource ds(&q, "ds");
+        q.open();
+        QWidget w;
+        ui::DbGrid grid(&w);
+        grid.setReadOnly(true);
+        grid.setColumns({ui::GridColumn::shown("Ad", "Ad"), ui::GridColumn::shown("Gunluk"), ui::GridColumn::shown("Cikis_Tarihi")});
+        grid.setDataSource(&ds);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Shown first in Turkish; the locale of the moment of export is the one written.
+        QLocale::setDefault(locale);
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
+        const QString path = db.folder() + "/liste.csv";
+        ui::csvFileChooser() = [&](QWidget*, const QString&, const ui::Lookup&) { return path; };
+        ui::exportCsv(grid);
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), expected);
     }
 
     void separatorFollowsTheLocale()

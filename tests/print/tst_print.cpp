@@ -1,6 +1,7 @@
 // Contract printing: the print window, the blank contract, the report data sets and the shipped
 // layouts, checked by what the prepared pages say.
 #include "contract/ContractWindow.h"
+#include "support/VisibleTexts.h"
 
 #include "controls/DbEdit.h"
 #include "data/Schema.h"
@@ -8,11 +9,18 @@
 #include "db/Format.h"
 #include "print/ContractReport.h"
 #include "print/Sozlesme_Yazdir.h"
+#include "report/DesignerProperties.h"
+#include "report/DesignerView.h"
 #include "report/DesignerWindow.h"
 #include "report/PreviewWindow.h"
 #include "text/RtfWriter.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QToolButton>
+#include <QTranslator>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -584,6 +592,251 @@ private slots:
         c.setTexts({{QStringLiteral("Kiralayan"), QStringLiteral("Müşteri")}});
         QCOMPARE(c.value(0, QStringLiteral("Kiralayan")).toString(), QStringLiteral("Müşteri"));
         QCOMPARE(c.value(0, QStringLiteral("Soz_No")).toString(), QStringLiteral("Sözleşme No"));
+    }
+
+    void reportWindowsSpeakTheDatabasesLanguage_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("dropKeys"); // rows an older database lacks
+        QTest::addColumn<QString>("previewTitle");
+        QTest::addColumn<QString>("exportCaption");
+        QTest::addColumn<QString>("templateFilter");
+        QTest::addColumn<QString>("designerTitle");
+        QTest::addColumn<QString>("notWritten");
+        QTest::addColumn<QString>("noSuchFile");
+        QTest::addColumn<QString>("noDataSet");
+        QTest::addColumn<QString>("footerBand");
+        QTest::addColumn<QString>("bold");
+        const QStringList turkish{"Önizleme - Sozlesme1.frf", "PDF olarak kaydet",
+                                  "Rapor şablonları (*.frf *.xml);;Tüm dosyalar (*)",
+                                  "Rapor tasarımcısı - Sozlesme1.frf", "yazılamıyor", "böyle bir şablon dosyası yok",
+                                  "adında bir veri kümesi yok", "Sayfa altlığı", "K"};
+        const QStringList english{"Preview - Sozlesme1.frf", "Export to PDF", "Report templates (*.frf *.xml);;All files (*)",
+                                  "Report designer - Sozlesme1.frf", "cannot be written", "no such template file",
+                                  "there is no data set", "Page footer", "B"};
+        auto row = [](const char* name, bool inEnglish, const QString& drop, const QStringList& e) {
+            QTest::newRow(name) << inEnglish << drop << e[0] << e[1] << e[2] << e[3] << e[4] << e[5] << e[6] << e[7] << e[8];
+        };
+        row("Turkish", false, "", turkish);
+        row("English", true, "", english);
+        // Before the start-up upgrade gave it the report windows' keys: the shipped Turkish.
+        row("Turkish, older database", false,
+            "'Preview','Undo','Export to PDF','Report templates','Report designer','Page footer','Kalin_Harf',"
+            "'%1: cannot be written','%1: no such template file','Whole page','Dosya_Adi'",
+            turkish);
+    }
+
+    void reportWindowsSpeakTheDatabasesLanguage()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, dropKeys);
+        QFETCH(QString, previewTitle);
+        QFETCH(QString, exportCaption);
+        QFETCH(QString, templateFilter);
+        QFETCH(QString, designerTitle);
+        QFETCH(QString, notWritten);
+        QFETCH(QString, noSuchFile);
+        QFETCH(QString, noDataSet);
+        QFETCH(QString, footerBand);
+        QFETCH(QString, bold);
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql()
+                                       + (dropKeys.isEmpty() ? QString()
+                                                             : QStringLiteral("; DELETE FROM Language_Tbl WHERE Degisken IN (%1)").arg(dropKeys)));
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw);
+        const QString nowhere = cw.db.folder() + QStringLiteral("/no such folder/x");
+        QStringList foreign, choosers;
+
+        cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            foreign << testing::foreignTexts(&w, english);
+            QCOMPARE(w.windowTitle(), previewTitle);
+            w.setFileChooser([&](QWidget*, const QString& caption, const QString&, const QString& filter, bool) {
+                choosers << caption + QStringLiteral(" | ") + filter;
+                return nowhere + (choosers.size() == 1 ? QStringLiteral(".pdf") : QStringLiteral(".frf"));
+            });
+            QVERIFY(!w.exportPdf());
+            QVERIFY(!w.openTemplate());
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            foreign << testing::foreignTexts(&f, english);
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        QCOMPARE(choosers.size(), 2);
+        QCOMPARE(choosers[0], exportCaption + QStringLiteral(" | PDF (*.pdf)"));
+        QVERIFY2(choosers[1].endsWith(QStringLiteral(" | ") + templateFilter), qPrintable(choosers[1]));
+        QCOMPARE(cw.prompts.shown.size(), 2);
+        QVERIFY2(cw.prompts.shown[0].text.endsWith(QStringLiteral("x.pdf: ") + notWritten), qPrintable(cw.prompts.shown[0].text));
+        QVERIFY2(cw.prompts.shown[1].text.endsWith(QStringLiteral("x.frf: ") + noSuchFile), qPrintable(cw.prompts.shown[1].text));
+
+        cw.prompts.clear();
+        cw.w().printing().showDesigner = [&](report::DesignerWindow& d) {
+            d.resize(1300, 900);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            // A text object chosen: its properties, its band's and the page's are on show.
+            const report::Band* band = nullptr;
+            const report::ReportObject* text = nullptr;
+            for (const report::Band& b : d.reportTemplate().bands())
+                for (const report::ReportObject& o : b.objects)
+                    if (!text && o.type == report::ObjectType::Text) {
+                        band = &b;
+                        text = &o;
+                    }
+            QVERIFY(text);
+            d.view()->setCurrentBand(band->id);
+            d.view()->setSelection({text->id});
+            foreign << testing::foreignTexts(&d, english);
+            QCOMPARE(d.windowTitle(), designerTitle);
+            QCOMPARE(d.view()->bandCaption(report::BandType::PageFooter), footerBand);
+            QCOMPARE(d.properties()->findChild<QToolButton*>(QStringLiteral("bold"))->text(), bold);
+            report::ReportObject unknown = *text;
+            unknown.text = QStringLiteral("[Musteri.Ad]");
+            QVERIFY2(d.view()->placeholderProblem(unknown).contains(noDataSet), qPrintable(d.view()->placeholderProblem(unknown)));
+            // Its preview speaks as it does.
+            testing::whenModalShown([&](QDialog* p) { foreign << testing::foreignTexts(p, english); });
+            d.preview();
+            d.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&, bool) { return nowhere + ".frf"; });
+            QVERIFY(!d.saveAs());
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn12, Qt::LeftButton); });
+        QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QVERIFY2(cw.prompts.shown[0].text.contains(QStringLiteral("x.frf: ") + notWritten), qPrintable(cw.prompts.shown[0].text));
+    }
+
+    void printedContractFollowsTheDefaultLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Turkish") << QLocale(QLocale::Turkish, QLocale::Turkey) << false
+                                 << QStringList{"12.12.2026", "17.12.2026", "290,00", "1.740,00", "Sayfa 1 / 2", "Sayfa 2 / 2"};
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << true
+                                 << QStringList{"12/12/2026", "12/17/2026", "290.00", "1,740.00", "Page 1 / 2", "Page 2 / 2"};
+    }
+
+    void printedContractFollowsTheDefaultLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, english);
+        QFETCH(QStringList, expected);
+        // A desktop without a locale of its own (the test environment pins C.UTF-8): the program
+        // then sets the default locale from the database's language, as done here.
+        QCOMPARE(QLocale::system().language(), QLocale::C);
+        QLocale::setDefault(locale);
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        copyLayouts(cw.db.folder());
+        db::Query& q = cw.q();
+        q.append();
+        q.fieldByName(QStringLiteral("Ad")).setAsString(QStringLiteral("Zeynep"));
+        q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).setAsString(QStringLiteral("Zeynep Kaya"));
+        q.fieldByName(QStringLiteral("Arac_Plaka")).setAsString(QStringLiteral("34 ZK 34"));
+        q.fieldByName(QStringLiteral("Cikis_Tarihi")).setAsDate(QDate(2026, 12, 12));
+        q.fieldByName(QStringLiteral("Donus_Tarihi")).setAsDate(QDate(2026, 12, 17));
+        q.fieldByName(QStringLiteral("Gun")).setAsInteger(5);
+        q.fieldByName(QStringLiteral("Gunluk")).setAsFloat(290);
+        q.fieldByName(QStringLiteral("Kira_Tutari")).setAsFloat(1450);
+        q.fieldByName(QStringLiteral("Ek1")).setAsFloat(0); // no extras: the totals follow
+        q.post();
+        QCOMPARE(q.fieldByName(QStringLiteral("Genel_Toplam")).asFloat(), 1740.0);
+
+        // Through the print command of the preview, to a PDF printer.
+        const QString pdf = cw.db.folder() + QStringLiteral("/printed.pdf");
+        cw.w().printing().printerDialog = [&](QPrinter& printer, int, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        cw.w().printing().showPreview = [](report::PreviewWindow& w) { QVERIFY(w.printReport()); };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn10, Qt::LeftButton); });
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext is missing: scripts/packages.sh installs poppler-utils");
+        const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString& text : expected)
+            QVERIFY2(printed.contains(text), qPrintable(text + " missing from:\n" + printed));
+        // Nothing in the other language's forms.
+        const QStringList other = english ? QStringList{"12.12.2026", "1.740,00", "Sayfa"} : QStringList{"12/12/2026", "1,740.00", "Page 1"};
+        for (const QString& text : other)
+            QVERIFY2(!printed.contains(text), qPrintable(text + " printed in:\n" + printed));
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
+
+    // Pictures of the report windows to look at: MOTAVEK_SCREENSHOTS=folder.
+    void screenshots()
+    {
+        QFETCH(bool, english);
+        const QString dir = qEnvironmentVariable("MOTAVEK_SCREENSHOTS");
+        if (dir.isEmpty())
+            QSKIP("set MOTAVEK_SCREENSHOTS to a folder to write the pictures");
+        QDir().mkpath(dir);
+        const QString tag = english ? QStringLiteral("-en") : QStringLiteral("-tr");
+        // Qt's own words in Turkish, as the program has them for a Turkish database.
+        QTranslator qt;
+        if (!english && qt.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qt);
+        auto removeQt = qScopeGuard([&] { QCoreApplication::removeTranslator(&qt); });
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw); // typed as a Turkish desk types it
+        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
+        cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
+            w.resize(1100, 850);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTest::qWait(50);
+            QVERIFY(w.grab().save(dir + QStringLiteral("/preview") + tag + QStringLiteral(".png")));
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            f.grab().save(dir + QStringLiteral("/print-window") + tag + QStringLiteral(".png"));
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        cw.w().printing().showDesigner = [&](report::DesignerWindow& d) {
+            d.resize(1400, 900);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            // The renter's name in the first master band, with its properties beside the page.
+            for (const report::Band& band : d.reportTemplate().bands())
+                for (const report::ReportObject& o : band.objects)
+                    if (band.type == report::BandType::Master && o.text.contains(QStringLiteral("[Sozlesme.Ad]"))
+                        && d.view()->selection().isEmpty()) {
+                        d.view()->setCurrentBand(band.id);
+                        d.view()->setSelection({o.id});
+                    }
+            d.view()->setZoom(1.0);
+            QTest::qWait(50);
+            QVERIFY(d.grab().save(dir + QStringLiteral("/designer") + tag + QStringLiteral(".png")));
+            d.view()->setSelection({});
+            QVERIFY(d.grab().save(dir + QStringLiteral("/designer-band") + tag + QStringLiteral(".png")));
+            // The program's own save dialog, as Save as opens it.
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                QTest::qWait(200);
+                dialog->grab().save(dir + QStringLiteral("/file-dialog") + tag + QStringLiteral(".png"));
+                dialog->reject();
+            });
+            QVERIFY(!d.saveAs());
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn12, Qt::LeftButton); });
     }
 
     void contractDataSetOffersEveryColumnOfTheCurrentRowOnly()

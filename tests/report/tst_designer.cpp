@@ -7,9 +7,11 @@
 #include "report/Document.h"
 #include "report/PreviewWindow.h"
 #include "support/TestSupport.h"
+#include "support/VisibleTexts.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -122,6 +124,8 @@ private slots:
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void builtInTheDesignerItPreviewsPrintsAndReopensUnchanged();
+    void everyKindOfObjectInTheOfficesLanguage_data();
+    void everyKindOfObjectInTheOfficesLanguage();
 
 private:
     DesignerWindow& open(const Template& t);
@@ -754,8 +758,8 @@ void TestDesigner::builtInTheDesignerItPreviewsPrintsAndReopensUnchanged()
     QCOMPARE(doc.pageCount(), 1);
     QVERIFY(doc.pageTexts(0).contains(QStringLiteral("1207")));
     const QString pdf = m_dir.filePath(QStringLiteral("built.pdf"));
-    QString error;
-    QVERIFY2(doc.exportPdf(pdf, &error), qPrintable(error));
+    Message error;
+    QVERIFY2(doc.exportPdf(pdf, &error), qPrintable(error.text()));
     // The text lands on paper where the designer showed it (a 0.5 mm inner padding aside).
     const QPointF shownMm = view()->objectRect(text).topLeft();
     QCOMPARE(shownMm, QPointF(20, 12.5));
@@ -784,6 +788,41 @@ void TestDesigner::builtInTheDesignerItPreviewsPrintsAndReopensUnchanged()
     QFile second(path);
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll(), bytes);
+}
+
+void TestDesigner::everyKindOfObjectInTheOfficesLanguage_data()
+{
+    QTest::addColumn<int>("kind"); // Ctrl+1 ... Ctrl+6
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text, Turkish") << 1 << false << "Metin1";
+    QTest::newRow("rich text, Turkish") << 2 << false << "ZenginMetin1";
+    QTest::newRow("picture, Turkish") << 3 << false << "Resim1";
+    QTest::newRow("line, Turkish") << 4 << false << "Çizgi1";
+    QTest::newRow("rectangle, Turkish") << 5 << false << "Dikdörtgen1";
+    QTest::newRow("tick box, Turkish") << 6 << false << "OnayKutusu1";
+    QTest::newRow("rich text, English") << 2 << true << "RichText1";
+    QTest::newRow("tick box, English") << 6 << true << "TickBox1";
+}
+
+void TestDesigner::everyKindOfObjectInTheOfficesLanguage()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, english);
+    QFETCH(QString, name);
+    open(Template());
+    m_window->translateCaptions(testing::shippedLookup(english));
+    key(Qt::Key_0 + kind, Qt::ControlModifier);
+    QCOMPARE(view()->selection().size(), 1);
+    const ReportObject* o = current().object(view()->selection().first());
+    // A new object is named in the office's language, and so are the panel's rows for it.
+    QCOMPARE(o->name, name);
+    QCOMPARE(m_window->findChild<QLineEdit*>(QStringLiteral("objectName"))->text(), name);
+    QVERIFY2(m_window->findChild<QLabel*>(QStringLiteral("status"))->text().startsWith(name),
+             qPrintable(m_window->findChild<QLabel*>(QStringLiteral("status"))->text()));
+    const QStringList foreign = testing::foreignTexts(m_window.get(), english);
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
+    QCOMPARE(view()->bandCaption(current().bands().first().type), english ? QStringLiteral("Master") : QStringLiteral("Ana bant"));
 }
 
 QTEST_MAIN(TestDesigner)

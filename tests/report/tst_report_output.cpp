@@ -387,9 +387,9 @@ void TestReportOutput::jpegExportWritesOnePicturePerPage()
         const QImage img(written[i]);
         QCOMPARE(img.size(), QSizeF(148 / 25.4 * 100, 210 / 25.4 * 100).toSize());
     }
-    QString error;
+    Message error;
     QVERIFY(!doc.exportJpeg(dir.filePath(QStringLiteral("no/such/folder/x.jpg")), 100, nullptr, &error));
-    QVERIFY2(error.contains(QStringLiteral("x_1.jpg")), qPrintable(error));
+    QVERIFY2(error.text().contains(QStringLiteral("x_1.jpg")), qPrintable(error.text()));
 }
 
 void TestReportOutput::tooLargePagesAreRefusedNotAllocated()
@@ -397,10 +397,11 @@ void TestReportOutput::tooLargePagesAreRefusedNotAllocated()
     const Document doc = prepare(Template::loadFromData(reportXml(
                                      "", R"(<page paper="custom" width="3000" height="3000"/>)")),
                                  {});
-    QString error;
+    Message error;
     QVERIFY(doc.renderImage(0, 1200, &error).isNull());
-    QVERIFY2(error.contains("too large"), qPrintable(error));
+    QVERIFY2(error.text().contains("too large"), qPrintable(error.text()));
     QVERIFY(!doc.renderImage(0, 10).isNull());
+    error = {};
     QVERIFY(doc.renderImage(5, 10, &error).isNull());
     QVERIFY(!error.isEmpty());
 }

@@ -6,9 +6,14 @@
 #include "report/PageView.h"
 #include "report/PreviewWindow.h"
 #include "support/TestSupport.h"
+#include "support/VisibleTexts.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -38,6 +43,11 @@ private slots:
     void closingReturnsToTheCaller();
     void findShowsTheNextPageWithTheText_data();
     void findShowsTheNextPageWithTheText();
+    void zoomReadsAsTheLanguageWritesIt_data();
+    void zoomReadsAsTheLanguageWritesIt();
+    void captionsAndMessagesInTheOfficesLanguage_data();
+    void captionsAndMessagesInTheOfficesLanguage();
+    void findAsksInTheOfficesLanguage();
 
 private:
     std::unique_ptr<TableDataSet> m_rows;
@@ -382,6 +392,103 @@ void TestReportPreview::findShowsTheNextPageWithTheText()
     QCOMPARE(prompts.shown.size(), page < 0 ? 1 : 0);
     if (page < 0)
         QVERIFY(prompts.shown[0].text.contains(text));
+}
+
+void TestReportPreview::zoomReadsAsTheLanguageWritesIt_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("zoom");
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey), en(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Turkish") << tr << "%150" << "%150" << 1.5;
+    QTest::newRow("Turkish, sign after") << tr << "%150" << "150 %" << 1.5;
+    QTest::newRow("Turkish, decimal comma") << tr << "%150" << "%62,5" << 0.625;
+    QTest::newRow("English") << en << "150%" << "150%" << 1.5;
+    QTest::newRow("English, decimal point") << en << "150%" << "62.5" << 0.625;
+    QTest::newRow("not a number") << tr << "%150" << "yüz" << 0.0;
+}
+
+void TestReportPreview::zoomReadsAsTheLanguageWritesIt()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(double, zoom);
+    QLocale::setDefault(locale);
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QCOMPARE(zoomText(150), shown);
+    QCOMPARE(zoomFromText(typed), zoom);
+    PreviewWindow w(m_template, {m_rows.get()});
+    auto* box = w.findChild<QComboBox*>(QStringLiteral("zoom"));
+    QVERIFY(box->findText(shown) >= 0);
+    w.pageView()->setZoom(1.5);
+    QCOMPARE(box->currentText(), shown);
+}
+
+void TestReportPreview::captionsAndMessagesInTheOfficesLanguage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("expected"); // title, page, whole page, find, not found, not written
+    QTest::newRow("Turkish") << false
+                             << QStringList{"Önizleme - Sozlesme1.frf", "Sayfa", "Tüm sayfa", "Bul", "raporda bulunamadı",
+                                            "out.pdf: yazılamıyor"};
+    QTest::newRow("English") << true
+                             << QStringList{"Preview - Sozlesme1.frf", "Page", "Whole page", "Find", "is not in the report",
+                                            "out.pdf: cannot be written"};
+}
+
+void TestReportPreview::captionsAndMessagesInTheOfficesLanguage()
+{
+    QFETCH(bool, english);
+    QFETCH(QStringList, expected);
+    testing::ScriptedPrompts prompts;
+    ui::ScopedPrompts scope(prompts);
+    PreviewWindow w(m_template, {m_rows.get()});
+    w.translateCaptions(testing::shippedLookup(english));
+    const QStringList foreign = testing::foreignTexts(&w, english);
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
+    QCOMPARE(w.windowTitle(), expected[0]);
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("pageLabel"))->text(), expected[1]);
+    QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("zoom"))->itemText(1), expected[2]);
+    QString asked;
+    w.setTextAsker([&](QWidget*, const QString& caption, const QString&) {
+        asked = caption;
+        return QStringLiteral("Row 999");
+    });
+    QVERIFY(!w.find());
+    QCOMPARE(asked, expected[3]);
+    Chooser chooser;
+    chooser.answers << m_dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+    w.setFileChooser(chooser.function());
+    QVERIFY(!w.exportPdf());
+    QCOMPARE(prompts.shown.size(), 2);
+    QVERIFY2(prompts.shown[0].text.contains(expected[4]) && prompts.shown[0].text.contains(QStringLiteral("Row 999")),
+             qPrintable(prompts.shown[0].text));
+    QVERIFY2(prompts.shown[1].text.endsWith(expected[5]), qPrintable(prompts.shown[1].text));
+}
+
+void TestReportPreview::findAsksInTheOfficesLanguage()
+{
+    PreviewWindow w(m_template, {m_rows.get()});
+    w.translateCaptions(testing::shippedLookup(false));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList seen, foreign;
+    QTimer::singleShot(0, &w, [&] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen << d->windowTitle() << d->labelText() << d->okButtonText() << d->cancelButtonText();
+        foreign = testing::foreignTexts(d, false);
+        auto* edit = d->findChild<QLineEdit*>();
+        edit->setText(QStringLiteral("Row 47 "));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(w.find());
+    QCOMPARE(seen, (QStringList{"Bul", "Aranacak metin:", "Tamam", "İptal"}));
+    QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
+    QCOMPARE(w.currentPage(), 3);
 }
 
 int main(int argc, char** argv)

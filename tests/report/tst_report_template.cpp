@@ -1,8 +1,10 @@
 // Report templates as files: reading, writing, round trips, unknown parts, broken files,
 // out-of-range values, and the small editing steps a designer builds on.
 #include "report/Template.h"
+#include "support/VisibleTexts.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void unreadableFilesAreNamedInTheError_data();
     void unreadableFilesAreNamedInTheError();
     void saveFailureNamesTheFile();
+    void errorsReadInTheOfficesLanguage_data();
+    void errorsReadInTheOfficesLanguage();
     void badValuesAreCorrectedWithAWarning_data();
     void badValuesAreCorrectedWithAWarning();
     void newerVersionsAndMissingVersionsAreRead_data();
@@ -364,6 +368,48 @@ void TestReportTemplate::fuzzFindingsReadBackOrFailCleanly()
     const Template second = Template::loadFromData(saved);
     QVERIFY2(second == first, saved.constData());
     QCOMPARE(second.toXml(), saved);
+}
+
+void TestReportTemplate::errorsReadInTheOfficesLanguage_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all; "save": saved into a missing folder
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing, Turkish") << QByteArray() << false << ": böyle bir şablon dosyası yok";
+    QTest::newRow("missing, English") << QByteArray() << true << ": no such template file";
+    QTest::newRow("broken XML, Turkish") << QByteArray("<report version=\"1\"><band") << false
+                                         << ": okunabilir bir XML dosyası değil (satır 1: ";
+    QTest::newRow("not a template, Turkish") << QByteArray("<html/>") << false
+                                             << ": bir rapor şablonu değil (<report> öğesi yok)";
+    QTest::newRow("not written, Turkish") << QByteArray("save") << false << ": yazılamıyor (";
+    QTest::newRow("not written, English") << QByteArray("save") << true << ": cannot be written (";
+}
+
+void TestReportTemplate::errorsReadInTheOfficesLanguage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, english);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    // A folder whose name looks like the message's own markers: it is shown as it is.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Şablonlar %2 %1")));
+    const QString folder = dir.filePath(QStringLiteral("Şablonlar %2 %1"));
+    QString path = folder + QStringLiteral("/Sozlesme3.frf");
+    try {
+        if (content == "save") {
+            path = folder + QStringLiteral("/yok/Sozlesme3.frf");
+            Template().save(path);
+        } else {
+            if (!content.isEmpty())
+                writeFile(dir, QStringLiteral("Şablonlar %2 %1/Sozlesme3.frf"), content);
+            Template::load(path);
+        }
+        QFAIL("no error");
+    } catch (const TemplateError& e) {
+        const QString text = e.text(testing::shippedLookup(english));
+        QVERIFY2(text.startsWith(QDir::toNativeSeparators(path) + expected), qPrintable(text));
+        QVERIFY2(e.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(e.message()));
+    }
 }
 
 QTEST_MAIN(TestReportTemplate)
