@@ -2,13 +2,35 @@
 
 #include "controls/Guard.h"
 #include "data/Backup.h"
+#include "i18n/Language.h"
+#include "i18n/Translator.h"
+
+#include <exception>
 
 Startup::Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
     : m_dataModule(programFile)
 {
     if (prepare)
         prepare(m_dataModule);
-    ui::guarded(nullptr, [this] { m_dataModule.DataModuleCreate(); });
+    std::exception_ptr failure;
+    try {
+        m_dataModule.DataModuleCreate();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Said in the office's language when the file can be read at all (a read-only file).
+        i18n::Translator early(m_dataModule.ADOQueryLanguage);
+        bool english = false;
+        try {
+            english = i18n::writtenInEnglish(i18n::readRows(m_dataModule.ADOQueryLanguage));
+        } catch (...) {
+        }
+        i18n::useLanguage(english);
+        ui::setTextLookup([&early](const QString& key) { return early.text(key); });
+        ui::guarded(nullptr, [&] { std::rethrow_exception(failure); });
+        ui::setTextLookup(nullptr);
+    }
     m_mainWindow = std::make_unique<TFormSozlesme>(m_dataModule);
     m_mainWindow->setWindowIcon(programIcon());
     // Once a day, at the first start: a copy of the office's memory. Silent when it works.

@@ -597,10 +597,20 @@ void TFormSozlesme::showEvent(QShowEvent* event)
 void TFormSozlesme::DSSozlesmeStateChange()
 {
     const bool editing = ADOQuerySozlesme.isEditing();
-    for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn4, BitBtn6})
-        b->setEnabled(!editing);
-    for (QPushButton* b : {BitBtn2, BitBtn5})
-        b->setEnabled(editing);
+    const QList<QPushButton*> whileEditing{BitBtn2, BitBtn5};
+    const QList<QPushButton*> otherwise{BitBtn1, BitBtn3, BitBtn4, BitBtn6};
+    // A command pressed from the keyboard disables itself (Edit on an empty window): the focus
+    // stays at its place in the commands, on the command that now stores, never wandering down
+    // the column to one that throws the new contract away or opens another window.
+    QWidget* focused = QApplication::focusWidget();
+    const QList<QPushButton*>& goingOff = editing ? otherwise : whileEditing;
+    const bool focusGoesOff = std::any_of(goingOff.begin(), goingOff.end(), [&](QPushButton* b) { return b == focused; });
+    for (QPushButton* b : editing ? whileEditing : otherwise)
+        b->setEnabled(true);
+    if (focusGoesOff)
+        (editing ? BitBtn2 : BitBtn1)->setFocus(Qt::OtherFocusReason);
+    for (QPushButton* b : goingOff)
+        b->setEnabled(false);
 }
 
 bool TFormSozlesme::postPending()

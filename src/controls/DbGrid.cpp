@@ -308,6 +308,13 @@ bool DbGrid::commitPending()
     db::Query* query = dataSet();
     if (!query || !query->isEditing())
         return commitEditor();
+    // A new row nobody typed in (Insert, then away) is dropped, never stored without a name.
+    if (isUntouchedNewRow()) {
+        if (m_editor)
+            closeEditor(false);
+        guarded(window(), [query] { query->cancel(); });
+        return true;
+    }
     const bool stored = guarded(window(), [query] { query->post(); });
     if (stored && m_editor)
         closeEditor(false);

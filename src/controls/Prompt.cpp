@@ -101,6 +101,8 @@ QString errorText(const db::DbError& error)
     case R::TooLong:
         text = uiText(QStringLiteral("Metin_Cok_Uzun"), QStringLiteral("at most %1 characters")).arg(error.limit());
         break;
+    case R::ReadOnly:
+        return uiText(QStringLiteral("Veritabani_Salt_Okunur"), error.message()).arg(error.value());
     case R::TooLarge:
         text = uiText(QStringLiteral("Tutar_Cok_Buyuk"), QStringLiteral("the amount is too large to be stored"));
         break;

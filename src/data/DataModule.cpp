@@ -52,9 +52,11 @@ void TDataModule1::DataModuleCreate()
 
     // Contracts can still be looked up and printed, but none can be stored: say so at once.
     if (ADOConnection1.isReadOnly())
-        throw db::DbError(QStringLiteral("The database file \"%1\" cannot be written (read-only). Contracts can be "
+        throw db::DbError(db::DbError::Reason::ReadOnly,
+                          QStringLiteral("The database file \"%1\" cannot be written (read-only). Contracts can be "
                                          "looked up, but nothing can be stored until the file may be written.")
-                              .arg(QDir::toNativeSeparators(ADOConnection1.databasePath())));
+                              .arg(QDir::toNativeSeparators(ADOConnection1.databasePath())),
+                          QDir::toNativeSeparators(ADOConnection1.databasePath()));
 }
 
 void TDataModule1::Dil_Anahtarlari_Ekle()

@@ -18,6 +18,7 @@ public:
         NotAnInteger,
         TooLong,     // `limit`: the column's width in characters
         TooLarge,    // an amount beyond what can be stored (overflow, infinity)
+        ReadOnly,    // `value`: the database file, which may be read but not written
     };
 
     explicit DbError(const QString& message)

@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("missing file") << "missing" << QStringList{"does not exist", "does not exist"} << false;
         QTest::newRow("not a database") << "junk" << QStringList{"not a database", "not a database"} << false;
         QTest::newRow("missing column") << "column" << QStringList{"Field 'Pasaport_No' not found"} << true;
-        QTest::newRow("read-only file") << "readonly" << QStringList{"cannot be written"} << true;
+        QTest::newRow("read-only file") << "readonly" << QStringList{"yazılamıyor (salt okunur)"} << true; // in the file's language
         QTest::newRow("no translation table") << "language" << QStringList{"no such table: Language_Tbl"} << false;
         QTest::newRow("an Access file") << "access" << QStringList{"--import", "--import"} << false;
     }

@@ -285,7 +285,6 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("name");
-        QTest::newRow("untouched, stored by the window") << "commit" << "";
         QTest::newRow("typed, then Up") << "up" << "Bagaj";
         QTest::newRow("typed, then Tab out of the grid") << "tab" << "Bagaj";
         QTest::newRow("typed, then click on another row") << "click" << "Bagaj";
@@ -330,6 +329,33 @@ private slots:
         QCOMPARE(w.query.state(), db::Query::State::Browse);
         QCOMPARE(storedAccessories(), initial + QStringList{name + QStringLiteral("|True|True")});
         QCOMPARE(w.database.scalar(QStringLiteral("Select Count(*) From Kira_Aksesuar Where Islem_no=8")).toInt(), 1);
+        QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.texts().join(QLatin1Char('\n'))));
+    }
+
+    void untouchedNewRowIsDropped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stored by the window") << "commit";
+        QTest::newRow("Tab out of the grid") << "tab";
+        QTest::newRow("Up") << "up";
+    }
+    void untouchedNewRowIsDropped()
+    {
+        QFETCH(QString, how);
+        GridWindow& w = accessories();
+        QVERIFY(w.showActive());
+        w.grid->setFocus();
+        press(Qt::Key_Insert);
+        QCOMPARE(w.query.state(), db::Query::State::Insert);
+        if (how == QLatin1String("commit"))
+            QVERIFY(w.grid->commitPending());
+        else if (how == QLatin1String("tab"))
+            press(Qt::Key_Tab);
+        else
+            press(Qt::Key_Up);
+        QCOMPARE(w.query.state(), db::Query::State::Browse);
+        QCOMPARE(storedAccessories(), initial); // no row without a name
+        QCOMPARE(w.grid->model()->rowCount(), 3);
         QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.texts().join(QLatin1Char('\n'))));
     }
 
