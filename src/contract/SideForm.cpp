@@ -1,6 +1,7 @@
 #include "SideForm.h"
 
 #include "Sozlesme_Giris.h"
+#include "controls/FieldLink.h"
 #include "controls/Guard.h"
 #include "controls/TabChain.h"
 
@@ -63,4 +64,11 @@ void SideForm::finish(const QList<QWidget*>& tabChain, int width)
     // Typing starts in the first data control; the close button stays first in the chain, a
     // Shift+Tab away.
     (tabChain.isEmpty() ? BitBtn1 : tabChain.first())->setFocus(Qt::OtherFocusReason);
+}
+
+void SideForm::done(int result)
+{
+    if (!ui::leaveFocusedControl(this))
+        return;
+    QDialog::done(result);
 }

@@ -16,6 +16,10 @@ class SideForm : public QDialog {
 public:
     QPushButton* BitBtn1 = nullptr;
 
+    // Closing by any way writes what the box being typed in holds; a refused text keeps the
+    // window open.
+    void done(int result) override;
+
 protected:
     SideForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey, const char* titleKey);
 

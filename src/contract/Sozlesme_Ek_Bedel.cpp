@@ -128,3 +128,10 @@ void TFormEk_Bedeller::FormCreate()
         mode->addItem(t.Sabit);
     }
 }
+
+void TFormEk_Bedeller::done(int result)
+{
+    if (!ui::leaveFocusedControl(this))
+        return;
+    QDialog::done(result);
+}

@@ -920,15 +920,8 @@ void TFormSozlesme::runByKey(QPushButton* button)
     // and a refused text stops the command. Afterwards the clerk is back where they were,
     // unless the command put the focus somewhere of its own.
     QPointer<QWidget> before = QApplication::focusWidget();
-    if (before && isAncestorOf(before)) {
-        before->clearFocus();
-        if (auto* edit = qobject_cast<ui::DbEdit*>(before.data()); edit && edit->hasPendingText())
-            return; // refused: the box takes the focus back with its text
-        for (QWidget* w = before; w && w != this; w = w->parentWidget()) {
-            if (auto* link = w->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly); link && link->isModified())
-                return;
-        }
-    }
+    if (before && isAncestorOf(before) && !ui::leaveFocusedControl(this))
+        return; // refused: the box takes the focus back with its text
     button->click();
     if (before && !QApplication::focusWidget() && before->isEnabled() && before->isVisible())
         before->setFocus(Qt::ShortcutFocusReason);

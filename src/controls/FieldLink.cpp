@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QScopeGuard>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,13 +52,41 @@ private:
 
 } // namespace
 
+namespace {
+QHash<const QWidget*, FieldLink*>& links()
+{
+    static QHash<const QWidget*, FieldLink*> all;
+    return all;
+}
+} // namespace
+
 FieldLink::FieldLink(QWidget* control, FieldEditor& editor, Kind kind)
     : m_control(control), m_editor(editor), m_kind(kind)
 {
     m_control->installEventFilter(this);
+    links().insert(control, this);
 }
 
-FieldLink::~FieldLink() { unbind(); }
+FieldLink::~FieldLink()
+{
+    links().remove(m_control);
+    unbind();
+}
+
+FieldLink* FieldLink::of(const QWidget* control) { return links().value(control); }
+
+bool leaveFocusedControl(QWidget* window)
+{
+    QWidget* focused = window ? window->focusWidget() : nullptr;
+    if (!focused)
+        return true;
+    focused->clearFocus();
+    for (QWidget* w = focused; w && w != window; w = w->parentWidget()) {
+        if (const FieldLink* link = FieldLink::of(w); link && link->isModified())
+            return false;
+    }
+    return true;
+}
 
 void FieldLink::unbind()
 {

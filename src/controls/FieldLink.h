@@ -76,6 +76,9 @@ public:
     // db::DataLink: writes pending text before a store; a refusal propagates (the store stops).
     void updateRecord() override;
 
+    // The link of a bound control (null for any other widget).
+    static FieldLink* of(const QWidget* control);
+
 signals:
     // The focus left the control and what was typed is written (or nothing was typed).
     void left();
@@ -119,6 +122,11 @@ bool isMereDeactivation(Qt::FocusReason reason);
 // What the user calls a control: its accessible name, else the text of the label it is the buddy
 // of ("Ehliyet Ver. Yeri"); empty when neither says.
 QString controlCaption(const QWidget* control);
+
+// Leaves the control that has the focus in `window`, as moving to another control would: its
+// typed text is written and its leaving rules run (a window closing, a command run by its key).
+// False when the text was refused (shown; the control takes the focus back and keeps it).
+bool leaveFocusedControl(QWidget* window);
 
 // Puts the focus back into `control` once the current focus change has finished.
 void refocusLater(QWidget* control);

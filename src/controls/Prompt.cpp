@@ -73,7 +73,7 @@ QString uiText(const QString& key, const QString& fallback)
         return fallback;
     try {
         const QString text = g_lookup(key);
-        return text.isEmpty() || text == key ? fallback : text;
+        return text.isEmpty() ? fallback : text;
     } catch (...) {
         return fallback; // the database went away: a readable English word beats nothing
     }
