@@ -122,6 +122,38 @@ void BM_Bare_ContractSearchWeek(benchmark::State& s)
 BENCHMARK(BM_ContractSearchWeek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bare_ContractSearchWeek)->Unit(benchmark::kMillisecond);
 
+// One history lookup of the vehicle fill-in: a plate typed as stored ("=" on the index), and the
+// same plate typed with "i" for a stored "I" (our folding like, narrowed by the index).
+QString plateWithI()
+{
+    static const QString plate = [] {
+        db::Query q(app().mainWindow().DataModule1.ADOConnection1, "plate");
+        q.setSql("Select Arac_Plaka From Sozlesme Where Arac_Plaka like '%I%' Limit 1");
+        q.open();
+        return q.fieldByName("Arac_Plaka").asString();
+    }();
+    return plate;
+}
+void fillIn(benchmark::State& state, bool folded)
+{
+    TFormSozlesme& w = app().mainWindow();
+    const QString plate = folded ? plateWithI().toLower() : plateWithI();
+    for (auto _ : state) {
+        w.Gecmis_Ac("Arac_Plaka", plate);
+        benchmark::DoNotOptimize(w.ADOQueryGecmis.recordCount());
+    }
+    state.counters["found"] = w.ADOQueryGecmis.recordCount();
+}
+void BM_FillInPlate_AsStored(benchmark::State& s) { fillIn(s, false); }
+void BM_FillInPlate_AsciiI(benchmark::State& s) { fillIn(s, true); }
+void BM_Bare_FillInPlate(benchmark::State& s)
+{
+    bare(s, "Select * From Sozlesme Where Arac_Plaka=?1 Order by Kimlik Desc Limit 1", {{"?1", plateWithI()}});
+}
+BENCHMARK(BM_FillInPlate_AsStored)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillInPlate_AsciiI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bare_FillInPlate)->Unit(benchmark::kMicrosecond);
+
 template <typename Form>
 void opening(benchmark::State& state)
 {
