@@ -126,18 +126,30 @@ BENCHMARK(BM_Bare_ContractSearchWeek)->Unit(benchmark::kMillisecond);
 // same plate typed with "i" for a stored "I" (our folding like, narrowed by the index).
 QString plateWithI()
 {
+    // The generated plates avoid I, as real ones mostly do: one contract gets a plate with an
+    // "İ" (added once; one row among 200,000 changes no other figure).
     static const QString plate = [] {
-        db::Query q(app().mainWindow().DataModule1.ADOConnection1, "plate");
-        q.setSql("Select Arac_Plaka From Sozlesme Where Arac_Plaka like '%I%' Limit 1");
+        const QString p = QStringLiteral("48 İZ 101");
+        db::Connection& c = app().mainWindow().DataModule1.ADOConnection1;
+        db::Query q(c, "plate");
+        q.setSql("Select Count(*) As N From Sozlesme Where Arac_Plaka=:P");
+        q.setParam("P", p);
         q.open();
-        return q.fieldByName("Arac_Plaka").asString();
+        if (q.fieldByName("N").asInteger() == 0) {
+            db::Query add(c, "add");
+            add.setSql("Insert Into Sozlesme (Ad, Surucu_Ad_Soyad, Arac_Plaka, Marka) Values ('Bench', 'Bench', :P, 'Fiat')");
+            add.setParam("P", p);
+            add.execSql();
+        }
+        return p;
     }();
     return plate;
 }
 void fillIn(benchmark::State& state, bool folded)
 {
     TFormSozlesme& w = app().mainWindow();
-    const QString plate = folded ? plateWithI().toLower() : plateWithI();
+    // "48 iz 101": "=" would miss the stored "İ".
+    const QString plate = folded ? QString(plateWithI()).replace(QChar(0x130), 'i') : plateWithI();
     for (auto _ : state) {
         w.Gecmis_Ac("Arac_Plaka", plate);
         benchmark::DoNotOptimize(w.ADOQueryGecmis.recordCount());

@@ -20,10 +20,19 @@ void openHistory(db::Query& history, const QString& column, const QString& value
         if (value.isEmpty()) {
             history.addLine(QStringLiteral("Where (%1=:Deger or %1 is null)").arg(column));
             history.setParam(QStringLiteral("Deger"), value);
-        } else if (db::SqlDialect::needsTurkishMatch(value)) {
+        } else if (const QStringList variants = db::SqlDialect::foldVariants(value, 64);
+                   db::SqlDialect::needsTurkishMatch(value) && !variants.isEmpty()) {
             // Turkish letters in another case ("ŞAHİN" for "Şahin"), or "izm" typed for a stored
-            // "İZM": our like folds them. The start that needs no folding narrows it through the
-            // column's index.
+            // "İZM": every form folding takes, each found through the column's index.
+            QStringList names;
+            for (int i = 0; i < variants.size(); ++i) {
+                names << QStringLiteral(":V%1").arg(i);
+                history.setParam(QStringLiteral("V%1").arg(i), variants[i]);
+            }
+            history.addLine(QStringLiteral("Where %1 In (%2)").arg(column, names.join(QLatin1Char(','))));
+        } else if (db::SqlDialect::needsTurkishMatch(value)) {
+            // Too many forms to list: our like folds them; the start that needs no folding narrows
+            // it through the column's index.
             history.addLine(QStringLiteral("Where %1 like :Deger ESCAPE '\\'").arg(column));
             history.setParam(QStringLiteral("Deger"), db::SqlDialect::literalPattern(value));
             const QString prefix = db::SqlDialect::plainPrefix(value);

@@ -99,6 +99,30 @@ QString plainPrefix(const QString& text)
     return text.left(int(end - text.begin()));
 }
 
+QStringList foldVariants(const QString& text, int limit)
+{
+    QStringList out{QString()};
+    for (const QChar c : text) {
+        QList<QChar> forms;
+        if (c == QLatin1Char('i') || c == QLatin1Char('I') || c == QChar(0x130) || c == QChar(0x131))
+            forms = {QLatin1Char('i'), QChar(0x130), QChar(0x131)}; // "I" is "i" to NOCASE
+        else if (c.unicode() >= 0x80 && c.isLetter() && c.toLower() != c.toUpper())
+            forms = {c.toLower(), c.toUpper()};
+        else
+            forms = {c};
+        if (out.size() * forms.size() > limit)
+            return {};
+        QStringList next;
+        next.reserve(out.size() * forms.size());
+        for (const QString& start : std::as_const(out)) {
+            for (const QChar f : std::as_const(forms))
+                next << start + f;
+        }
+        out = next;
+    }
+    return out;
+}
+
 QString prefixUpperBound(const QString& prefix)
 {
     QString out = prefix.toLower(); // the columns compare ASCII letters folded to lower case

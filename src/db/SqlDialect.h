@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -34,6 +35,10 @@ bool needsTurkishMatch(const QString& text);
 // The start of `text` that "=" and ranges compare exactly as our folding does (up to the first
 // letter that folding widens), for an index range in front of a folding like.
 QString plainPrefix(const QString& text);
+// Every text our folding takes for `text`, as "=" on a case-folded column (COLLATE NOCASE) tells
+// them apart: "06 iz" gives "06 iz", "06 İz", "06 ız". Empty when there would be more than
+// `limit` (then a folding like has to do).
+QStringList foldVariants(const QString& text, int limit);
 // The least text greater than every text that starts with `prefix` (case folded); empty when
 // there is none.
 QString prefixUpperBound(const QString& prefix);

@@ -271,18 +271,22 @@ private slots:
         c.setDatabasePath(db.path());
         c.open();
         db::Query history(c, "ADOQueryGecmis");
-        for (const QString& typed : {QStringLiteral("06 izm 06"), QStringLiteral("06 İZM 06")}) {
+        for (const QString& typed : {QStringLiteral("06 izm 06"), QStringLiteral("06 İZM 06"), QStringLiteral("35 şk 12")}) {
             contract::openHistory(history, "Arac_Plaka", typed);
             db::Query plan(c, "plan");
             plan.setSql("EXPLAIN QUERY PLAN " + db::SqlDialect::toEngine(history.sql()));
-            for (const QString& p : {"Deger", "Alt", "Ust"})
-                plan.setParam(p, history.param(p));
+            for (int i = 0; i < 64; ++i)
+                plan.setParam(QString("V%1").arg(i), history.param(QString("V%1").arg(i)));
             plan.open();
             QString text;
             for (plan.first(); !plan.eof(); plan.next())
                 text += plan.fieldByName("detail").asString() + '\n';
-            QVERIFY2(text.contains("INDEX") && text.contains("Arac_Plaka>?"), qPrintable(text));
+            QVERIFY2(text.contains("USING INDEX") && text.contains("Arac_Plaka=?"), qPrintable(text));
         }
+        // Every form folding takes, and no other.
+        QCOMPARE(db::SqlDialect::foldVariants("6 iş", 64),
+                 (QStringList{"6 iş", "6 iŞ", "6 İş", "6 İŞ", "6 ış", "6 ıŞ"}));
+        QVERIFY(db::SqlDialect::foldVariants("iiiiiiiiiiii", 64).isEmpty()); // too many: a like does it
     }
 
     void dayCountBoxGoesOnToTheReturnDate_data()
