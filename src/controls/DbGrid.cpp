@@ -25,7 +25,14 @@ namespace ui {
 
 namespace {
 
-const QString defaultHint = QStringLiteral("Drag a column header here to group by that column");
+const QString defaultHintKey = QStringLiteral("Grup_Paneli");
+QString groupHint(const QString& key, const QString& translated)
+{
+    // A key the table lacks reads as the program's own words, never as the key.
+    if (translated != key)
+        return translated;
+    return uiText(key, key == defaultHintKey ? QStringLiteral("Drag a column header here to group by that column") : key);
+}
 
 // Rows as compact as the text allows: a clerk sees many accessories or contracts at once.
 int rowHeight(const QWidget* widget) { return widget->fontMetrics().height() + 4; }
@@ -36,14 +43,14 @@ DbGrid::DbGrid(QWidget* parent)
     : QWidget(parent),
       m_deleteTitle(QStringLiteral("Delete")),
       m_deleteText(QStringLiteral("Delete this row?")),
-      m_hintKey(defaultHint)
+      m_hintKey(defaultHintKey)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_model = new QueryTableModel(this);
     m_groups = new GridGroupModel(m_model, this);
 
     m_panel = new GroupPanel(this);
-    m_panel->setHint(m_hintKey);
+    m_panel->setHint(groupHint(m_hintKey, m_hintKey));
     m_panel->setAcceptor([this](const QString& field) {
         const int c = m_model->columnOf(field);
         return c >= 0 && m_model->column(c).visible;
@@ -339,7 +346,7 @@ void DbGrid::translateCaptions(const std::function<QString(const QString&)>& loo
     const QList<GridColumn> shown = m_model->columns();
     for (const GridColumn& column : shown)
         m_model->setCaption(column.key(), lookup(column.key()));
-    m_panel->setHint(lookup(m_hintKey));
+    m_panel->setHint(groupHint(m_hintKey, lookup(m_hintKey)));
     m_csvAction->setText(lookup(QStringLiteral("Excel_Aktar")));
     if (isGrouped()) {
         QList<QPair<QString, QString>> chips;

@@ -3,7 +3,18 @@
 // clerks really give it, and what the window tells about where the clerk is.
 #include "ContractWindow.h"
 
+#include "company/Firma_Bilgileri.h"
+#include "company/Sozlesme_Maddeleri.h"
 #include "contract/Aciklama.h"
+#include "contract/Aksesuarlar.h"
+#include "contract/Ev_Adresi.h"
+#include "contract/Sofor2.h"
+#include "contract/Sozlesme_Ek_Bedel.h"
+#include "search/Arac_Ara.h"
+#include "search/Kefil_Ara.h"
+#include "search/Kiralayan_Ara.h"
+#include "search/Sozlesme_Ara.h"
+#include "support/VisibleTexts.h"
 #include "contract/History.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
@@ -538,6 +549,74 @@ private slots:
             else
                 QTEST(ui::errorText(e), "turkish");
         }
+    }
+
+    void everyWindowSpeaksOneLanguage_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
+    void everyWindowSpeaksOneLanguage()
+    {
+        QFETCH(bool, english);
+        ContractWindow cw(inLanguage(english));
+        cw.storeContract("Şükrü");
+        cw.click(cw.w().BitBtn3); // editing: the mode strip, the title and the commands say so
+        QStringList foreign = testing::foreignTexts(&cw.w(), english);
+        auto check = [&](QWidget* w) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            for (const QString& t : testing::foreignTexts(w, english))
+                foreign << w->objectName() + ": " + t;
+            w->close();
+        };
+        {
+            TFormMemo f(cw.w());
+            check(&f);
+        }
+        {
+            TFormSofor2 f(cw.w());
+            check(&f);
+        }
+        {
+            TFormEv_Adresi f(cw.w());
+            check(&f);
+        }
+        {
+            TFormEk_Bedeller f(cw.w());
+            check(&f);
+        }
+        cw.click(cw.w().BitBtn5);
+        {
+            TFormAksesuarlar f(cw.w());
+            check(&f);
+        }
+        {
+            TFormSozlesme_Ara f(cw.w());
+            check(&f);
+        }
+        {
+            TFormKiralayan f(cw.w());
+            check(&f);
+        }
+        {
+            TFormKefil_Ara f(cw.w());
+            check(&f);
+        }
+        {
+            TFormArac_Ara f(cw.w());
+            check(&f);
+        }
+        {
+            TFormFirma_Bilgisi f(cw.w());
+            check(&f);
+        }
+        {
+            TFormSozlesme_Madde f(cw.w());
+            check(&f);
+        }
+        QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));
     }
 
     void theWindowSaysWhereTheClerkIs()
