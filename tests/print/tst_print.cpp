@@ -725,13 +725,14 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, expected);
         // A desktop without a locale of its own (the test environment pins C.UTF-8): the program
-        // then sets the default locale from the database's language, as done here.
+        // then takes the forms of the database's language.
         QCOMPARE(QLocale::system().language(), QLocale::C);
-        QLocale::setDefault(locale);
+        QLocale::setDefault(QLocale::c());
         auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
         data::NewDatabaseOptions options;
         options.english = english;
         ContractWindow cw(options, companySql());
+        QCOMPARE(QLocale().name(), locale.name());
         copyLayouts(cw.db.folder());
         db::Query& q = cw.q();
         q.append();
