@@ -611,30 +611,79 @@ void Query::post()
         beforePost(*this);
     if (!isEditing())
         return; // the handler itself finished the edit
-    {
+    const EditSnapshot before = editSnapshot();
+    try {
         Transaction t(m_connection);
         if (m_state == State::Insert)
             writeInsert();
         else
             writeUpdate();
+        if (m_state == State::Insert) {
+            m_rows.push_back(std::move(m_buffer));
+            m_current = static_cast<int>(m_rows.size()) - 1;
+        } else {
+            m_rows[static_cast<size_t>(m_current)] = std::move(m_buffer);
+        }
+        const bool inserted = m_state == State::Insert;
+        m_buffer.clear();
+        m_modified = false;
+        m_eof = false;
+        setState(State::Browse);
+        if (inserted)
+            emit rowsReset();
+        emit recordChanged();
+        if (afterPost)
+            afterPost(*this);
         t.commit();
+    } catch (...) {
+        // Rolled back (the transaction is gone): nothing of this store remains, so the row must
+        // not look stored either.
+        if (!isEditing() || m_lines != before.lines) {
+            try {
+                restoreEdit(before);
+            } catch (...) {
+                // The file went away: the original failure is the one to report.
+            }
+        }
+        throw;
     }
-    if (m_state == State::Insert) {
-        m_rows.push_back(std::move(m_buffer));
-        m_current = static_cast<int>(m_rows.size()) - 1;
+}
+
+Query::EditSnapshot Query::editSnapshot() const
+{
+    EditSnapshot s;
+    s.lines = m_lines;
+    s.params = m_params;
+    s.state = m_state;
+    s.buffer = m_buffer;
+    s.current = m_current;
+    s.savedCurrent = m_savedCurrent;
+    s.modified = m_modified;
+    return s;
+}
+
+void Query::restoreEdit(const EditSnapshot& s)
+{
+    close();
+    m_lines = s.lines;
+    m_params = s.params;
+    open();
+    if (s.state != State::Insert && s.state != State::Edit)
+        return;
+    if (s.state == State::Insert) {
+        m_savedCurrent = m_rows.empty() ? -1 : std::clamp(s.savedCurrent, 0, recordCount() - 1);
+        m_current = recordCount();
     } else {
-        m_rows[static_cast<size_t>(m_current)] = std::move(m_buffer);
+        if (m_rows.empty())
+            return; // the row is gone meanwhile: nothing to edit
+        m_current = std::clamp(s.current, 0, recordCount() - 1);
     }
-    const bool inserted = m_state == State::Insert;
-    m_buffer.clear();
-    m_modified = false;
-    m_eof = false;
-    setState(State::Browse);
-    if (inserted)
-        emit rowsReset();
+    m_buffer = s.buffer;
+    m_modified = s.modified;
+    setState(s.state);
+    emit rowsReset();
     emit recordChanged();
-    if (afterPost)
-        afterPost(*this);
+    doAfterScroll(); // what follows the row (its details) is read again, as after an append
 }
 
 void Query::cancel()

@@ -90,6 +90,9 @@ public:
     void append();
     void insert() { append(); }
     void edit();
+    // Writes the row, then runs after-post, in one transaction: what after-post writes (a new
+    // contract's accessories) is stored with the row or not at all. A failure anywhere rolls
+    // both back and gives the row back in editing, as the user typed it.
     void post();
     void cancel();
     void remove();
@@ -107,6 +110,18 @@ public:
     // Used by Field.
     QVariant currentValue(int column) const;
     void writeValue(Field& field, const QVariant& value);
+
+    // What a store that fails after writing gives back: the statement, the state, the row being
+    // edited and where it was.
+    struct EditSnapshot {
+        QStringList lines;
+        QHash<QString, QVariant> params;
+        State state = State::Inactive;
+        std::vector<QVariant> buffer;
+        int current = -1;
+        int savedCurrent = -1;
+        bool modified = false;
+    };
 
 signals:
     void stateChanged();
@@ -143,6 +158,10 @@ private:
     const FieldConfig* config(const QString& field) const;
     bool isKey(const Field& f) const;
     void checkBrowse(); // posts a pending edit before moving
+    EditSnapshot editSnapshot() const;
+    // Reopens the snapshot's statement and puts the edited row back as it was typed; no
+    // handler runs on its values (they went through them already).
+    void restoreEdit(const EditSnapshot& s);
     void requireUpdatable() const;
 
     Connection& m_connection;

@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(names(third), (QStringList{"Kriko|True|True", "Kar Zinciri|True|True"}));
     }
 
-    void aFailedAccessoryCopyLeavesNoHalfState()
+    void aFailedAccessoryCopyStoresNothing()
     {
         ContractWindow cw;
         cw.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Kira_Aksesuar WHEN NEW.Aksesuar_Adi='Kriko'"
@@ -300,14 +300,20 @@ private slots:
         cw.click(cw.w().BitBtn2);
         QCOMPARE(cw.prompts.shown.size(), 1);
         QVERIFY(cw.prompts.shown[0].text.contains("disk full"));
-        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1); // the contract is stored
-        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 0); // none of its rows
-        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        // The contract and its accessories are one store: neither is written.
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 0);
+        // The clerk still has the contract as typed, and stores it once the disk is back.
+        QCOMPARE(cw.q().state(), db::Query::State::Insert);
+        QCOMPARE(cw.q().fieldByName("Ad").asString(), QStringLiteral("Ali"));
+        QCOMPARE(cw.w().DBEdit12->text(), QStringLiteral("48 A 1"));
         QVERIFY(cw.w().ADOQueryAksesuarlar.isEmpty());
         cw.db.exec("DROP TRIGGER refuse");
-        cw.click(cw.w().BitBtn3);
         cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
         QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 6);
+        QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 6);
     }
 
     void keysMoveBetweenControls()
