@@ -569,6 +569,14 @@ void TFormSozlesme::FormCreate()
     ADOQuerySozlesme.close();
     ADOQuerySozlesme.open();
     DataModule1.ADOQueryFirma_.open();
+    // A file that cannot be written is for looking up: nothing starts an edit that could only
+    // fail to store (and then keep the window from closing).
+    m_readOnly = DataModule1.ADOConnection1.isOpen() && DataModule1.ADOConnection1.isReadOnly();
+    for (db::DataSource* source : {&DSSozlesme, &DSAksesuarlar, &DataModule1.DSFirma_})
+        source->setAutoEdit(!m_readOnly);
+    DSSozlesmeStateChange();
+    if (m_readOnly)
+        setStatus(m_translator.text(QStringLiteral("Salt_Okunur_Durum")));
     DBComboBox1->clear();
     DBComboBox1->addItem(texts().Kirada);
     DBComboBox1->addItem(texts().Rezervasyon);
@@ -611,6 +619,10 @@ void TFormSozlesme::DSSozlesmeStateChange()
         (editing ? BitBtn2 : BitBtn1)->setFocus(Qt::OtherFocusReason);
     for (QPushButton* b : goingOff)
         b->setEnabled(false);
+    if (m_readOnly) {
+        for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+            b->setEnabled(false);
+    }
 }
 
 bool TFormSozlesme::postPending()

@@ -207,6 +207,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     QLabel* m_warningLabel = nullptr;
     QString m_title;
+    bool m_readOnly = false; // the file may only be read
     QList<QPair<QPushButton*, QString>> m_shortcutTips;
     bool m_startFocusDone = false;
     QList<QWidget*> m_warned;

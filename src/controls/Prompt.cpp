@@ -103,6 +103,14 @@ QString errorText(const db::DbError& error)
         break;
     case R::ReadOnly:
         return uiText(QStringLiteral("Veritabani_Salt_Okunur"), error.message()).arg(error.value());
+    case R::ReadOnlyFolder:
+        return uiText(QStringLiteral("Klasor_Salt_Okunur"), error.message()).arg(error.value());
+    case R::NotOurs:
+        return uiText(QStringLiteral("Motavek_Veritabani_Degil"), error.message()).arg(error.value());
+    case R::Damaged:
+        return uiText(QStringLiteral("Veritabani_Bozuk"), error.message()).arg(error.value());
+    case R::Busy:
+        return uiText(QStringLiteral("Veritabani_Mesgul"), error.message());
     case R::TooLarge:
         text = uiText(QStringLiteral("Tutar_Cok_Buyuk"), QStringLiteral("the amount is too large to be stored"));
         break;

@@ -41,6 +41,27 @@ void TDataModule1::DataModuleCreate()
     ADOConnection1.close();
     ADOConnection1.setDatabasePath(QDir(QDir::fromNativeSeparators(Program_Yolu)).filePath(QLatin1String(DatabaseFileName)));
     ADOConnection1.open();
+    const QString shownPath = QDir::toNativeSeparators(ADOConnection1.databasePath());
+
+    // An empty file, or another program's SQLite database, is left exactly as it is: no table is
+    // added to it and no backup is made of it.
+    if (Tablo_Eksik(QStringLiteral("Sozlesme"))) {
+        ADOConnection1.close();
+        throw db::DbError(db::DbError::Reason::NotOurs,
+                          QStringLiteral("\"%1\" is not a MOTAVEK database (it holds no contracts table). It was left "
+                                         "as it is.")
+                              .arg(shownPath),
+                          shownPath);
+    }
+
+    // A folder where the journal cannot be made: every store would fail, so the file is used
+    // for looking up only, as a read-only file is.
+    const bool folderWritable = QFileInfo(QFileInfo(ADOConnection1.databasePath()).absolutePath()).isWritable();
+    if (!folderWritable && !ADOConnection1.isReadOnly()) {
+        ADOConnection1.close();
+        ADOConnection1.setForceReadOnly(true);
+        ADOConnection1.open();
+    }
 
     Tablo_Olustur(QStringLiteral("Kira_Aksesuar"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Cikis_Ist"), QStringLiteral("NvarChar(50)"));
@@ -51,6 +72,12 @@ void TDataModule1::DataModuleCreate()
         Dil_Anahtarlari_Ekle();
 
     // Contracts can still be looked up and printed, but none can be stored: say so at once.
+    if (ADOConnection1.isReadOnly() && !folderWritable)
+        throw db::DbError(db::DbError::Reason::ReadOnlyFolder,
+                          QStringLiteral("The folder of the database \"%1\" cannot be written, so nothing can be "
+                                         "stored. Contracts can be looked up.")
+                              .arg(shownPath),
+                          shownPath);
     if (ADOConnection1.isReadOnly())
         throw db::DbError(db::DbError::Reason::ReadOnly,
                           QStringLiteral("The database file \"%1\" cannot be written (read-only). Contracts can be "

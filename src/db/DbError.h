@@ -19,6 +19,10 @@ public:
         TooLong,     // `limit`: the column's width in characters
         TooLarge,    // an amount beyond what can be stored (overflow, infinity)
         ReadOnly,    // `value`: the database file, which may be read but not written
+        ReadOnlyFolder, // `value`: the folder of the database, where its journal cannot be made
+        NotOurs,     // `value`: a file that is an SQLite database, but not one of ours
+        Damaged,     // `value`: the database file, which failed its integrity check
+        Busy,        // another program holds the file: the action gave up waiting
     };
 
     explicit DbError(const QString& message)
