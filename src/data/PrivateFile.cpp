@@ -1,5 +1,6 @@
 #include "PrivateFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>

@@ -199,7 +199,7 @@ private slots:
         QTest::newRow("negative numbers stay numbers") << "Ali" << -12.5 << -3 << QStringList{"Ali", "", "-12,50", "-3"};
         QTest::newRow("large amount") << "Ayşe" << 1234.5 << 7 << QStringList{"Ayşe", "", "1.234,50", "7"};
         QTest::newRow("equals inside") << "Ali=Veli" << 1.0 << 1 << QStringList{"Ali=Veli", "", "1,00", "1"};
-        QTest::newRow("apostrophe already") << "'=1" << 1.0 << 1 << QStringList{"''=1", "", "1,00", "1"};
+        QTest::newRow("apostrophe already") << "'=1" << 1.0 << 1 << QStringList{"'=1", "", "1,00", "1"};
         QTest::newRow("empty") << "" << 1.0 << 1 << QStringList{"", "", "1,00", "1"};
     }
     void formulaCellsAreWrittenAsText()

@@ -58,10 +58,13 @@ class TestLike : public QObject {
     std::unique_ptr<Connection> m_conn;
 
     // Runs "text LIKE pattern [ESCAPE esc]" on the program's connection: 1, 0, NULL (-1) or an
-    // error (-2). A null pattern or text is bound as NULL.
+    // error (-2).
     int sqlLike(const QString& pattern, const QString& text, const QString& esc, QString* error = nullptr)
     {
-        const char* sql = esc.isEmpty() ? "SELECT ?2 LIKE ?1" : "SELECT ?2 LIKE ?1 ESCAPE ?3";
+        return sqlResult(esc.isEmpty() ? "SELECT ?2 LIKE ?1" : "SELECT ?2 LIKE ?1 ESCAPE ?3", pattern, text, esc, error);
+    }
+    int sqlResult(const char* sql, const QString& pattern, const QString& text, const QString& esc, QString* error = nullptr)
+    {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_conn->handle(), sql, -1, &st, nullptr) != SQLITE_OK) {
             if (error)
@@ -69,10 +72,8 @@ class TestLike : public QObject {
             return -2;
         }
         const QByteArray p = pattern.toUtf8(), t = text.toUtf8(), e = esc.toUtf8();
-        if (!pattern.isNull())
-            sqlite3_bind_text(st, 1, p.constData(), p.size(), SQLITE_TRANSIENT);
-        if (!text.isNull())
-            sqlite3_bind_text(st, 2, t.constData(), t.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 1, p.constData(), p.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, t.constData(), t.size(), SQLITE_TRANSIENT);
         if (!esc.isEmpty())
             sqlite3_bind_text(st, 3, e.constData(), e.size(), SQLITE_TRANSIENT);
         int result = -2;
@@ -204,8 +205,9 @@ private slots:
 
     void nullGivesNullAndABadEscapeIsRefused()
     {
-        QCOMPARE(sqlLike(QString(), QStringLiteral("a"), QString()), -1);
-        QCOMPARE(sqlLike(QStringLiteral("a"), QString(), QString()), -1);
+        QCOMPARE(sqlResult("SELECT ?2 LIKE NULL", QStringLiteral("a"), QStringLiteral("a"), QString()), -1);
+        QCOMPARE(sqlResult("SELECT NULL LIKE ?1", QStringLiteral("a"), QStringLiteral("a"), QString()), -1);
+        QCOMPARE(sqlResult("SELECT ?2 LIKE ?1 ESCAPE NULL", QStringLiteral("a"), QStringLiteral("a"), QString()), 1);
         QString error;
         QCOMPARE(sqlLike(QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("!!"), &error), -2);
         QVERIFY2(error.contains(QStringLiteral("ESCAPE")), qPrintable(error));
