@@ -4,13 +4,13 @@
 #include "FileDialog.h"
 #include "Guard.h"
 #include "QueryTableModel.h"
+#include "data/PrivateFile.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "i18n/Translator.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QSaveFile>
 
 namespace ui {
 
@@ -20,6 +20,36 @@ QChar csvSeparator(const QLocale& locale)
 }
 
 namespace {
+// A spreadsheet runs a cell starting with one of these as a formula ("=HYPERLINK(...)" typed as a
+// name); an apostrophe in front makes it show the text as typed.
+QString defused(const QString& text)
+{
+    static const QString starters = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && starters.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+// Numbers ("-12,50" in an amount column) are written as shown: the spreadsheet reads them as
+// numbers, and only text can carry a formula.
+bool isNumber(const QAbstractItemModel& model, const QModelIndex& index)
+{
+    QVariant value = model.data(index, QueryTableModel::RawValueRole);
+    if (!value.isValid())
+        value = model.data(index, Qt::DisplayRole);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString field(const QString& text, QChar separator)
 {
     if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
@@ -36,7 +66,7 @@ QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QCh
     QString out;
     QStringList line;
     for (int c : columns)
-        line << field(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), separator);
+        line << field(defused(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()), separator);
     out += line.join(separator) + QLatin1String("\r\n");
     for (int r = 0; r < model.rowCount(); ++r) {
         line.clear();
@@ -46,7 +76,7 @@ QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QCh
             const QString text = check.isValid() && model.data(i, Qt::DisplayRole).toString().isEmpty()
                                      ? (check.toInt() == Qt::Checked ? QStringLiteral("✓") : QString())
                                      : model.data(i, Qt::DisplayRole).toString();
-            line << field(text, separator);
+            line << field(isNumber(model, i) ? text : defused(text), separator);
         }
         out += line.join(separator) + QLatin1String("\r\n");
     }
@@ -95,8 +125,10 @@ void exportCsv(DbGrid& grid)
             if (c.visible && index >= 0)
                 columns << index;
         }
-        QSaveFile file(path); // a failed write leaves any earlier file as it was
-        if (!file.open(QIODevice::WriteOnly) || file.write(toCsv(*model, columns, csvSeparator())) < 0 || !file.commit()) {
+        // Names and identity numbers: for the owner's eyes only; a failed write leaves any earlier
+        // file as it was.
+        data::PrivateFile file(path);
+        if (!file.open() || file.device()->write(toCsv(*model, columns, csvSeparator())) < 0 || !file.commit()) {
             const QString key = QStringLiteral("Liste_Yazilamadi");
             QString text = lookup ? lookup(key) : key;
             if (text == key)

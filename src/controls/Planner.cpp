@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace ui {
@@ -201,12 +202,13 @@ bool Planner::event(QEvent* e)
         for (const Bar& bar : layoutBars()) {
             if (bar.rect.contains(help->pos())) {
                 const QLocale l;
-                QToolTip::showText(help->globalPos(),
-                                   QStringLiteral("%1 — %2\n%3\n%4")
-                                       .arg(l.toString(bar.item.start, QLocale::ShortFormat),
-                                            l.toString(bar.item.end, QLocale::ShortFormat), bar.item.subject,
-                                            bar.item.notes),
-                                   this);
+                const QString tip = QStringLiteral("%1 — %2\n%3\n%4")
+                                        .arg(l.toString(bar.item.start, QLocale::ShortFormat),
+                                             l.toString(bar.item.end, QLocale::ShortFormat), bar.item.subject,
+                                             bar.item.notes);
+                // A tooltip is taken for markup when it looks like it: the driver's name shows as
+                // typed.
+                QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), this);
                 return true;
             }
         }

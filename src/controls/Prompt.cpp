@@ -14,15 +14,17 @@ class MessageBoxPrompts : public PromptService {
 public:
     void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override
     {
-        QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+        QMessageBox box(toQt(icon), title, QString(), QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+        setPlainText(box, text);
         box.addButton(uiText(QStringLiteral("Tamam"), QStringLiteral("OK")), QMessageBox::AcceptRole);
         box.exec();
     }
 
     Answer question(QWidget* parent, const QString& title, const QString& text) override
     {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
+        QMessageBox box(QMessageBox::Question, title, QString(), QMessageBox::NoButton,
                         parent ? parent : QApplication::activeWindow());
+        setPlainText(box, text);
         QPushButton* yes = box.addButton(uiText(QStringLiteral("Evet"), QStringLiteral("Yes")), QMessageBox::YesRole);
         QPushButton* no = box.addButton(uiText(QStringLiteral("Hayir"), QStringLiteral("No")), QMessageBox::NoRole);
         box.setDefaultButton(no);
@@ -36,6 +38,14 @@ public:
     }
 
 private:
+    // Messages carry stored names and plates: a "<b>" or "<img src=...>" typed into one shows as
+    // typed, never as markup.
+    static void setPlainText(QMessageBox& box, const QString& text)
+    {
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
+    }
+
     static QMessageBox::Icon toQt(Icon icon)
     {
         switch (icon) {

@@ -1,5 +1,6 @@
 #include "NewDatabase.h"
 
+#include "PrivateFile.h"
 #include "db/DbError.h"
 
 #include <QFile>
@@ -98,9 +99,14 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
     // could be taken for a database.
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
+    // Contracts hold names and identity numbers: the file is its owner's alone from the first
+    // byte, and SQLite gives the journal the same mode.
+    QString why;
+    if (!createPrivateFile(temp, &why))
+        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, why));
     try {
         Handle h;
-        if (sqlite3_open_v2(temp.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        if (sqlite3_open_v2(temp.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr)
             != SQLITE_OK)
             throw db::DbError(QStringLiteral("Cannot create \"%1\": %2")
                                   .arg(path, QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory")));

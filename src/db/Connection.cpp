@@ -14,40 +14,49 @@ namespace {
 
 // like(pattern, text[, escape]): "%" and "_" wildcards, letter case folded for ASCII and
 // Turkish letters alike. Replaces SQLite's ASCII-only like on our connection.
+// Every other token takes exactly one character, so on a mismatch it is enough to let the last
+// "%" take one more character: at most text × pattern steps, whatever the pattern holds (a
+// search box must never freeze on "%a%a%a%a%x").
 bool likeMatch(const char16_t* p, const char16_t* pEnd, const char16_t* t, const char16_t* tEnd,
                char16_t esc)
 {
-    while (p < pEnd) {
-        const char16_t c = *p;
-        if (c == u'%') {
+    const char16_t* starP = nullptr; // pattern just after the last "%" run
+    const char16_t* starT = nullptr; // text where that "%" stopped taking characters
+    for (;;) {
+        if (p < pEnd && *p == u'%') {
             while (p < pEnd && *p == u'%')
                 ++p;
             if (p == pEnd)
                 return true;
-            for (const char16_t* s = t; s <= tEnd; ++s) {
-                if (likeMatch(p, pEnd, s, tEnd, esc))
-                    return true;
-            }
-            return false;
-        }
-        if (t == tEnd)
-            return false;
-        if (c == u'_') {
-            ++p;
-            ++t;
+            starP = p;
+            starT = t;
             continue;
         }
-        char16_t lit = c;
-        if (esc && c == esc && p + 1 < pEnd) {
-            ++p;
-            lit = *p;
+        if (t == tEnd)
+            return p == pEnd; // what is left of the pattern needs characters there are none of
+        if (p < pEnd) {
+            const char16_t c = *p;
+            int width = 1;
+            bool same = c == u'_';
+            if (!same) {
+                char16_t lit = c;
+                if (esc && c == esc && p + 1 < pEnd) {
+                    lit = p[1];
+                    width = 2;
+                }
+                same = lit == *t;
+            }
+            if (same) {
+                p += width;
+                ++t;
+                continue;
+            }
         }
-        if (lit != *t)
+        if (!starP)
             return false;
-        ++p;
-        ++t;
+        p = starP;
+        t = ++starT;
     }
-    return t == tEnd;
 }
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
@@ -987,6 +988,7 @@ bool DesignerView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::ToolTip && m_template) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int id = objectAt(toPage(help->pos()));
+        // Names in a template file are shown as written, never taken for markup.
         if (const ReportObject* o = id ? m_template->object(id) : nullptr) {
             const QString problem = placeholderProblem(*o);
             const QRectF r = objectRect(id);
@@ -997,14 +999,14 @@ bool DesignerView::viewportEvent(QEvent* event)
                             l.toString(o->rectMm.y(), 'f', 1), l.toString(r.width(), 'f', 1), l.toString(r.height(), 'f', 1));
             if (!problem.isEmpty())
                 tip = problem + QStringLiteral("\n") + tip;
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), viewport());
         } else if (const Band* band = m_template->band(bandAt(toPage(help->pos())))) {
             // Over a band's name or its empty paper: what the band is.
             QString tip = bandCaption(band->type);
             if (!band->dataSet.isEmpty())
                 tip += QStringLiteral(" \u00B7 ") + band->dataSet;
             tip += QStringLiteral(" \u00B7 %1 mm").arg(QLocale().toString(band->heightMm, 'f', 1));
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), viewport());
         } else {
             QToolTip::hideText();
         }

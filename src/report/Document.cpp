@@ -3,8 +3,10 @@
 #include "Document.h"
 
 #include "LayoutUnits.h"
+#include "data/PrivateFile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -245,27 +247,38 @@ QImage Document::renderImage(int page, double dpi, Message* error) const
 
 bool Document::exportPdf(const QString& path, Message* error) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(int(kPdfDpi));
-    writer.setPageLayout(pageLayout());
-    writer.setCreator(QStringLiteral("MOTAVEK"));
-    writer.setTitle(QFileInfo(m_template->fileName()).completeBaseName());
-    QPainter p;
-    if (!p.begin(&writer)) {
+    // A printed contract holds names and identity numbers: for the owner's eyes only.
+    data::PrivateFile file(path);
+    auto failed = [&] {
         if (error)
             *error = {QStringLiteral("%1: cannot be written"), {shown(path)}};
         return false;
+    };
+    if (!file.open())
+        return failed();
+    // The writer closes the device it is given when done: it writes into memory first.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(int(kPdfDpi));
+        writer.setPageLayout(pageLayout());
+        writer.setCreator(QStringLiteral("MOTAVEK"));
+        writer.setTitle(QFileInfo(m_template->fileName()).completeBaseName());
+        QPainter p;
+        if (!p.begin(&writer))
+            return failed();
+        for (int i = 0; i < m_pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(p, i, kPdfDpi / 25.4);
+        }
+        if (!p.end())
+            return failed();
     }
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(p, i, kPdfDpi / 25.4);
-    }
-    if (!p.end()) {
-        if (error)
-            *error = {QStringLiteral("%1: cannot be written"), {shown(path)}};
-        return false;
-    }
+    const QByteArray bytes = buffer.data();
+    if (file.device()->write(bytes) != bytes.size() || !file.commit())
+        return failed();
     return true;
 }
 
@@ -285,7 +298,8 @@ bool Document::exportJpeg(const QString& path, double dpi, QStringList* written,
                 *error = why;
             return false;
         }
-        if (!img.save(file, "JPEG", 90)) {
+        data::PrivateFile out(file);
+        if (!out.open() || !img.save(out.device(), "JPEG", 90) || !out.commit()) {
             if (error)
                 *error = {QStringLiteral("%1: cannot be written"), {shown(file)}};
             return false;

@@ -3,11 +3,15 @@
 
 #include "data/NewDatabase.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
+#include "db/Query.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QScopeGuard>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestNewDb : public QObject {
     Q_OBJECT
@@ -52,6 +56,45 @@ private slots:
         QCOMPARE(run({}), 2);
         QCOMPARE(run({dir.filePath("no/such/folder/x.mdb")}, &err), 1);
         QVERIFY(!QFile::exists(dir.filePath("no/such/folder/x.mdb.new")));
+    }
+
+    // Contracts hold names and identity numbers: the file and its journal are the owner's alone,
+    // whatever umask the office's session runs with.
+    void theDatabaseAndItsJournalAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 0") << 0;
+        QTest::newRow("umask 077") << 077;
+    }
+    void theDatabaseAndItsJournalAreTheOwnersAlone()
+    {
+        QFETCH(int, mask);
+        const mode_t before = ::umask(mode_t(mask));
+        auto restore = qScopeGuard([before] { ::umask(before); });
+        auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QTemporaryDir dir;
+        const QString inProcess = dir.filePath("a.mdb");
+        data::createNewDatabase(inProcess);
+        QCOMPARE(modeOf(inProcess), 0600);
+        const QString byTool = dir.filePath("b.mdb");
+        QCOMPARE(run({byTool}), 0); // the tool inherits the umask
+        QCOMPARE(modeOf(byTool), 0600);
+
+        // The journal of a write on the program's own connection.
+        db::Connection c;
+        c.setDatabasePath(inProcess);
+        c.open();
+        c.begin();
+        db::Query ins(c, "ins");
+        ins.setSql("INSERT INTO Sozlesme (Ad) VALUES ('Ayşe')");
+        ins.execSql();
+        QVERIFY(QFile::exists(inProcess + "-journal"));
+        QCOMPARE(modeOf(inProcess + "-journal"), 0600);
+        c.rollback();
     }
 
     void theLayoutHasEveryContractColumnInOrder()

@@ -12,9 +12,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace report;
 using namespace reporttest;
@@ -32,6 +34,8 @@ private slots:
     void boldAndItalicSurviveInThePdf();
     void printingHonoursThePageRange();
     void jpegExportWritesOnePicturePerPage();
+    void exportsAreTheOwnersAlone_data();
+    void exportsAreTheOwnersAlone();
     void tooLargePagesAreRefusedNotAllocated();
     void theSampleWithEveryObjectPrintsItsData();
 };
@@ -390,6 +394,64 @@ void TestReportOutput::jpegExportWritesOnePicturePerPage()
     Message error;
     QVERIFY(!doc.exportJpeg(dir.filePath(QStringLiteral("no/such/folder/x.jpg")), 100, nullptr, &error));
     QVERIFY2(error.text().contains(QStringLiteral("x_1.jpg")), qPrintable(error.text()));
+}
+
+// A printed contract holds names and identity numbers: the PDF and every JPEG page are readable by
+// their owner alone whatever the umask, also where an earlier export of the same name stood.
+void TestReportOutput::exportsAreTheOwnersAlone_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("earlierMode"); // -1: no earlier files
+    QTest::newRow("umask 022") << 022 << -1;
+    QTest::newRow("umask 0") << 0 << -1;
+    QTest::newRow("umask 0, over 0666 files") << 0 << 0666;
+    QTest::newRow("umask 022, over 0644 files") << 022 << 0644;
+}
+
+void TestReportOutput::exportsAreTheOwnersAlone()
+{
+    QFETCH(int, mask);
+    QFETCH(int, earlierMode);
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    TableDataSet rows(QStringLiteral("D"), {QStringLiteral("N")});
+    for (int i = 1; i <= 40; ++i)
+        rows.addRow({qint64(i)});
+    const Document doc = prepare(Template::loadFromData(reportXml(R"(<band type="detail" height="10" dataset="D">
+        <text x="0" y="0" width="60" height="10">[D.N]</text></band>)",
+                                                                  R"(<page paper="A5"/>)")),
+                                 {&rows});
+    QVERIFY(doc.pageCount() >= 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Sozlesme.pdf"));
+    const QStringList pages{dir.filePath(QStringLiteral("Sozlesme_1.jpg")), dir.filePath(QStringLiteral("Sozlesme_2.jpg"))};
+    if (earlierMode >= 0) {
+        for (const QString& path : QStringList{pdf} + pages) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(earlierMode)), 0);
+        }
+    }
+    const mode_t before = ::umask(mode_t(mask));
+    auto restore = qScopeGuard([before] { ::umask(before); });
+    QVERIFY(doc.exportPdf(pdf));
+    QStringList written;
+    QVERIFY(doc.exportJpeg(dir.filePath(QStringLiteral("Sozlesme.jpg")), 50, &written));
+    QCOMPARE(written.size(), doc.pageCount());
+    QCOMPARE(modeOf(pdf), 0600);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("%PDF-"));
+    for (const QString& page : written) {
+        QCOMPARE(modeOf(page), 0600);
+        QVERIFY2(!QImage(page).isNull(), qPrintable(page));
+    }
+    // Only the exports are left in the folder, no temporary file beside them.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), written.size() + 1);
 }
 
 void TestReportOutput::tooLargePagesAreRefusedNotAllocated()
