@@ -2,10 +2,17 @@
 
 #include "controls/Guard.h"
 #include "data/Backup.h"
+#include "data/Integrity.h"
+#include "db/DbError.h"
 #include "i18n/Language.h"
 #include "i18n/Translator.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+#include <QTimer>
 #include <exception>
+#include <memory>
 
 Startup::Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
     : m_dataModule(programFile)
@@ -33,12 +40,48 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     }
     m_mainWindow = std::make_unique<TFormSozlesme>(m_dataModule);
     m_mainWindow->setWindowIcon(programIcon());
-    // Once a day, at the first start: a copy of the office's memory. Silent when it works.
+    // Once the window shows: the file's integrity check, on a thread of its own (about half a
+    // second on 200,000 contracts), then once a day a copy of the office's memory. A damaged
+    // file is said plainly and never copied under a backup's name, so the good copies stay.
     if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()) {
-        ui::guarded(m_mainWindow.get(), [this] {
-            data::Backup(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu).daily(m_mainWindow->clock().date());
+        const QString path = m_dataModule.ADOConnection1.databasePath();
+        auto found = std::make_shared<QString>();
+        m_check.reset(QThread::create([path, found] { *found = data::quickCheck(path); }));
+        QObject::connect(m_check.get(), &QThread::finished, m_mainWindow.get(), [this, path, found] {
+            if (!found->isEmpty()) {
+                const QString shown = QDir::toNativeSeparators(path);
+                ui::guarded(m_mainWindow.get(), [&] {
+                    throw db::DbError(db::DbError::Reason::Damaged,
+                                      QStringLiteral("The database file \"%1\" is damaged (%2). No backup was taken "
+                                                     "today, so the earlier copies are kept. Close the program and "
+                                                     "restore the last good copy (see the README).")
+                                          .arg(shown, *found),
+                                      shown);
+                });
+                m_checksDone = true;
+                emit m_mainWindow->startChecksDone();
+                return;
+            }
+            ui::guarded(m_mainWindow.get(), [this] {
+                data::Backup(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu).daily(m_mainWindow->clock().date());
+            });
+            m_checksDone = true;
+            emit m_mainWindow->startChecksDone();
         });
+        QTimer::singleShot(0, m_mainWindow.get(), [this] { m_check->start(QThread::LowPriority); });
     }
+}
+
+void Startup::waitForStartChecks()
+{
+    while (m_check && !m_checksDone)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+Startup::~Startup()
+{
+    if (m_check && m_check->isRunning())
+        m_check->wait();
 }
 
 QIcon Startup::programIcon()

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 
 #include <QIcon>
+#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -13,13 +14,18 @@ class Startup {
 public:
     // `prepare` runs on the data module before its creation steps (tests set seams there).
     explicit Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare = {});
+    ~Startup();
     // The program's icon, in every size it is drawn in.
     static QIcon programIcon();
 
     TDataModule1& dataModule() { return m_dataModule; }
+    // Runs the event loop until the checks after start-up (integrity, the day's backup) are done.
+    void waitForStartChecks();
     TFormSozlesme& mainWindow() { return *m_mainWindow; }
 
 private:
     TDataModule1 m_dataModule;
     std::unique_ptr<TFormSozlesme> m_mainWindow;
+    std::unique_ptr<QThread> m_check; // the integrity check, then the day's backup
+    bool m_checksDone = false;
 };

@@ -135,6 +135,10 @@ public:
     QPushButton* BitBtn11 = nullptr;
     QPushButton* BitBtn9 = nullptr;
 
+signals:
+    // The checks after start-up (the file's integrity, the day's backup) are done.
+    void startChecksDone();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,13 +1,19 @@
 #include "Backup.h"
 
+#include "PrivateFile.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 namespace data {
@@ -34,25 +40,53 @@ bool Backup::daily(const QDate& today)
 
 void Backup::now(const QDate& today)
 {
-    if (!QDir().mkpath(folder()))
+    // Copies of the office's customers are the owner's alone: the folder is made 0700.
+    if (!QFileInfo(folder()).isDir() && ::mkdir(QFile::encodeName(folder()).constData(), 0700) != 0 && errno != EEXIST)
         throw db::DbError(QStringLiteral("The backup folder \"%1\" cannot be made.").arg(QDir::toNativeSeparators(folder())));
+    if (!QFileInfo(folder()).isDir())
+        throw db::DbError(QStringLiteral("The backup folder \"%1\" cannot be made.").arg(QDir::toNativeSeparators(folder())));
+    removeLeftovers();
     write(fileFor(today));
     prune();
+}
+
+void Backup::removeLeftovers()
+{
+    // A copy killed half-way leaves its temporary file (and journal); one still being written by
+    // another running copy of the program is left alone.
+    QDir dir(folder());
+    static const QRegularExpression ours(QStringLiteral(R"(^OtoFilo_Sozlesme-.*\.mdb(?:\.(\d+))?\.part(?:-journal)?$)"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files)) {
+        const auto m = ours.match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        const bool writerAlive = pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) == 0;
+        if (!writerAlive)
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 void Backup::write(const QString& target)
 {
     m_connection.ensureOpen();
-    const QString part = target + QStringLiteral(".part");
+    // A name of this process's own: two copies starting together never share a temporary file.
+    const QString part = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
     sqlite3* dest = nullptr;
     auto fail = [&](const QString& why) {
         if (dest)
             sqlite3_close_v2(dest);
         QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
         throw db::DbError(QStringLiteral("The backup \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(target), why));
     };
-    if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    // Made 0600 before SQLite fills it (its journal takes the same mode).
+    QString why;
+    if (!createPrivateFile(part, &why))
+        fail(why);
+    if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory"));
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_connection.handle(), "main");
     if (!b)

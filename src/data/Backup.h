@@ -30,6 +30,7 @@ public:
 
 private:
     void write(const QString& target);
+    void removeLeftovers();
     void prune();
 
     db::Connection& m_connection;

@@ -23,6 +23,7 @@ struct ContractWindow {
         if (!setupSql.isEmpty())
             db.exec(setupSql);
         startup = std::make_unique<Startup>(db.folder() + "/MOTAVEK");
+        startup->waitForStartChecks(); // the day's backup is there, as a clerk would find it
         w().clock = [this] { return now; };
         w().show();
         QApplication::setActiveWindow(&w());
