@@ -151,6 +151,7 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<qint64>("at"); // cut: the length kept; zero page: its number; flip: the byte
+        QTest::addColumn<QString>("said"); // the refusal must say this (empty: any refusal, or a whole import)
         bool any = false;
         for (const Contracts& c : contractFiles()) {
             const QByteArray good = contractFile(c);
@@ -163,24 +164,29 @@ private slots:
             const QString f = QString::fromLatin1(c.fixture);
             for (qint64 at : {qint64(page), qint64(2 * page + 100), size / 20, size / 4, size / 2, 3 * size / 4,
                               9 * size / 10, size - page, size - 1})
-                QTest::addRow("%s cut at %lld", c.fixture, at) << f << "cut" << at;
+                QTest::addRow("%s cut at %lld", c.fixture, at) << f << "cut" << at << QString();
             for (qint64 at : {qint64(1), qint64(2), qint64(3), pages / 4, pages / 2, 3 * pages / 4, pages - 1})
-                QTest::addRow("%s zero page %lld", c.fixture, at) << f << "zero page" << at;
+                QTest::addRow("%s zero page %lld", c.fixture, at) << f << "zero page" << at << QString();
+            // With this page zeroed libmdb loops for ever in nwind's table list.
+            if (f == QLatin1String("nwind.mdb") && pages > 736)
+                QTest::addRow("%s zero page 736 (libmdb loops)", c.fixture) << f << "zero page" << qint64(736)
+                                                                  << "stopped moving for 10 seconds while reading its table list";
             // The first pages hold the header, the catalog and table definitions; the rest rows.
             QRandomGenerator random(20261212);
             for (int i = 0; i < 12; ++i) {
                 const qint64 at = i < 8 ? random.bounded(qint64(16) * page) : random.bounded(size);
-                QTest::addRow("%s flip byte %lld", c.fixture, at) << f << "flip" << at;
+                QTest::addRow("%s flip byte %lld", c.fixture, at) << f << "flip" << at << QString();
             }
         }
         if (!any)
-            QTest::newRow("no fixtures") << QString() << QString() << qint64(0);
+            QTest::newRow("no fixtures") << QString() << QString() << qint64(0) << QString();
     }
     void damagedCopiesAreImportedWholeOrRefused()
     {
         QFETCH(QString, fixture);
         QFETCH(QString, kind);
         QFETCH(qint64, at);
+        QFETCH(QString, said);
         const Contracts* c = contractsOf(fixture);
         if (!c)
             QSKIP("The shared fixtures (../shared/fixtures/access) are not here.");
@@ -192,6 +198,7 @@ private slots:
         const Run r = importWithTool(target, old);
         QVERIFY2(r.finished, "the import hung");
         QVERIFY2(r.status == QProcess::NormalExit, qPrintable(QStringLiteral("the tool crashed: ") + r.err));
+        QVERIFY2(said.isEmpty() || (r.exitCode == 1 && r.err.contains(said)), qPrintable(r.err));
         if (r.exitCode == 0) {
             for (const auto& t : c->rows)
                 QCOMPARE(testing::scalarIn(target, QStringLiteral("SELECT count(*) FROM %1").arg(t.first)).toLongLong(), t.second);
