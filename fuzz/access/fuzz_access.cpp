@@ -26,9 +26,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         abort();
     }
     g_path = QStringLiteral("/proc/self/fd/%1").arg(g_fd);
-    // libmdb's complaints on every damaged input would drown the fuzzer's own output.
-    if (!getenv("FUZZ_ACCESS_VERBOSE"))
-        freopen("/dev/null", "w", stderr);
     return 0;
 }
 
