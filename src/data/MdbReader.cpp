@@ -123,9 +123,6 @@ public:
     MdbTable(MdbHandle* mdb, MdbTableDef* table, QString name, ReadWatch* watch)
         : m_mdb(mdb), m_table(table), m_name(std::move(name)), m_watch(watch)
     {
-        // Long texts need a large bind size; libmdb also allocates that much for every property
-        // it reads, so it is set only once the table's definition has been read.
-        mdb_set_bind_size(m_mdb, kMemoBuffer);
         m_lens.resize(m_table->num_cols);
         m_buffers.resize(m_table->num_cols);
         for (unsigned i = 0; i < m_table->num_cols; ++i) {
@@ -144,6 +141,9 @@ public:
 
     bool next(QVariantList& row) override
     {
+        // Long texts need a large bind size; libmdb also allocates that much for every property
+        // it reads, so it is large only while rows are fetched (the handle is shared by tables).
+        mdb_set_bind_size(m_mdb, kMemoBuffer);
         const bool got = mdb_fetch_row(m_table);
         moved(m_watch);
         // A page beyond the end of the file ends the table early: that is damage, not the end.
