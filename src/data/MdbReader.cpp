@@ -22,7 +22,8 @@ namespace data {
 
 QDateTime accessDateTime(double days)
 {
-    if (!std::isfinite(days) || days == 0.0)
+    // Beyond any calendar (a damaged value): no date, and no overflow converting it.
+    if (!std::isfinite(days) || days == 0.0 || std::fabs(days) > 1.0e9)
         return QDateTime();
     double whole = std::trunc(days);
     double fraction = std::fabs(days - whole);
