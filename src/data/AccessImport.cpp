@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <malloc.h>
 #include <new>
 #include <poll.h>
 #include <sqlite3.h>
@@ -665,9 +664,6 @@ void writeAll(int fd, const QByteArray& data)
         _exit(1);
     QByteArray out;
     try {
-        // Large blocks always mapped afresh, never from the heap's slack: the cap then holds for
-        // them as it is set.
-        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
         if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
             unsigned long long pages = 0;
             if (std::fscanf(statm, "%llu", &pages) == 1) {
