@@ -485,25 +485,32 @@ void clearLeftovers(const QString& temp)
     }
 }
 
-// Creates the temporary, readable by its owner only and never over another file, carrying the
-// unfinished mark before anything else is written.
+// Creates the temporary, readable by its owner only and never over another file: an empty
+// database carrying the unfinished mark, put down in one write right after the file is made, so a
+// kill leaves either no file or a marked one.
 void createTemporary(const QString& temp, const QString& path)
 {
+    QByteArray image;
+    {
+        Handle h;
+        if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
+        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedMark)));
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(h.db, "main", &size, 0);
+        if (!bytes)
+            throw db::DbError(QStringLiteral("Cannot create \"%1\": out of memory").arg(path));
+        image = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+        sqlite3_free(bytes);
+    }
     const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
-    try {
-        Handle h;
-        if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
-        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedMark)));
-        if (sqlite3_close(h.db) != SQLITE_OK)
-            throw db::DbError(errorOf(h.db));
-        h.db = nullptr;
-    } catch (...) {
-        discard(temp);
-        throw;
+    const bool written = ::write(fd, image.constData(), static_cast<size_t>(image.size())) == image.size();
+    const int err = errno;
+    if (::close(fd) != 0 || !written) {
+        QFile::remove(temp);
+        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(err))));
     }
 }
 
@@ -599,20 +606,24 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
         }
     }
     exec(h.db, QStringLiteral("COMMIT"));
-    exec(h.db, QStringLiteral("PRAGMA application_id=0"));
     if (sqlite3_close(h.db) != SQLITE_OK)
         throw db::DbError(errorOf(h.db));
     h.db = nullptr;
     return summary;
 }
 
-// rename() refuses an existing target, so a file made meanwhile is not overwritten either.
+// rename() refuses an existing target, so a file made meanwhile is not overwritten either. The
+// mark goes only once the file has its name: until then a kill leaves a temporary we recognise.
 void finish(const QString& temp, const QString& path)
 {
     if (!QFile::rename(temp, path)) {
         discard(temp);
         throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
     }
+    Handle h;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw db::DbError(QStringLiteral("\"%1\" was written but cannot be opened: %2").arg(path, errorOf(h.db)));
+    exec(h.db, QStringLiteral("PRAGMA application_id=0"));
 }
 
 QByteArray encode(const ImportSummary& s)

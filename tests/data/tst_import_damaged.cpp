@@ -213,6 +213,44 @@ private slots:
         QVERIFY(!QFile::exists(target + QStringLiteral(".new")));
         QVERIFY(!QFile::exists(target + QStringLiteral(".new-journal")));
     }
+
+    // The tool killed at some moment of its work (as by a power cut): whatever it left, the next
+    // try imports the file whole and leaves nothing beside it.
+    void theNextTryAfterAKilledImportSucceeds_data()
+    {
+        QTest::addColumn<int>("killAfterMs");
+        for (int ms : {0, 5, 10, 15, 20, 30, 40, 60, 90, 120, 250})
+            QTest::addRow("killed after %d ms", ms) << ms;
+    }
+    void theNextTryAfterAKilledImportSucceeds()
+    {
+        QFETCH(int, killAfterMs);
+        const Contracts* c = contractsOf(QStringLiteral("nwind.mdb"));
+        const QByteArray good = contractFile(*c);
+        if (good.isEmpty())
+            QSKIP("The shared fixtures (../shared/fixtures/access) are not here.");
+        const QString old = writeOld(QStringLiteral("killed-old.mdb"), good);
+        const QString target = m_dir.filePath(QStringLiteral("killed-%1.mdb").arg(killAfterMs));
+        {
+            QProcess p;
+            p.start(QStringLiteral(MOTAVEK_NEWDB), {target, QStringLiteral("--import"), old});
+            QVERIFY(p.waitForStarted());
+            QTest::qWait(killAfterMs);
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                QVERIFY(p.waitForFinished(10000));
+            }
+        }
+        if (QFile::exists(target)) // it finished before the kill
+            return;
+        const Run r = importWithTool(target, old);
+        QVERIFY2(r.finished, "the import hung");
+        QVERIFY2(r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(r.err));
+        for (const auto& t : c->rows)
+            QCOMPARE(testing::scalarIn(target, QStringLiteral("SELECT count(*) FROM %1").arg(t.first)).toLongLong(), t.second);
+        QVERIFY(!QFile::exists(target + QStringLiteral(".new")));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".new-journal")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImportDamaged)
