@@ -439,8 +439,8 @@ QString ImportSummary::text() const
 
 namespace {
 
-// The header mark (SQLite's application id) of a new file still being written: "MTVN". It is
-// cleared when the file is complete, so a file carrying it is one we may remove.
+// The header mark (SQLite's application id) of a new file still being written: "MTVN". It comes
+// off once the file has its final name, so a temporary carrying it is one we may remove.
 constexpr quint32 kUnfinishedMark = 0x4D54564E;
 
 QString journalOf(const QString& file) { return file + QStringLiteral("-journal"); }
@@ -524,7 +524,7 @@ void requireContracts(RowSource& source)
                               .arg(source.fileName()));
 }
 
-// Fills the marked temporary made by createTemporary; clears the mark once all is committed.
+// Fills the marked temporary made by createTemporary, all in one transaction.
 ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource& source, const NewDatabaseOptions& options,
                             ReadWatch* watch)
 {
