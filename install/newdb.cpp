@@ -18,7 +18,8 @@ int usage()
                  "English with --english) and one empty company row. An existing FILE is never overwritten.\n"
                  "With --import, every contract, accessory, company and translation row of the Access\n"
                  "file OLD.mdb is copied into FILE, each keeping its number; translation keys the old file\n"
-                 "lacks are added. Nothing is written when any row cannot be copied.\n");
+                 "lacks are added. Nothing is written when any row cannot be copied; a damaged OLD.mdb\n"
+                 "is refused, naming the table it was reading.\n");
     return 2;
 }
 

@@ -3,12 +3,27 @@
 #include "db/DbError.h"
 #include "db/Field.h"
 
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QtEndian>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace data {
 
@@ -336,6 +351,7 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(quoted(targetTable), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
     Statement insert(db, sql);
+    const qint64 expected = reader.expectedRows();
     QVariantList row;
     for (;;) {
         try {
@@ -344,6 +360,9 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(result.rows + 1).arg(e.message()));
         }
+        if (expected >= 0 && result.rows >= expected)
+            throw db::DbError(QStringLiteral("Table %1: the file lists %2 rows, but more can be read: the file is damaged.")
+                                  .arg(sourceTable).arg(expected));
         const qint64 number = result.rows + 1;
         for (int p = 0; p < sourceIndex.size(); ++p)
             bindValue(insert.st, p + 1, row.value(sourceIndex[p]), kinds[p]);
@@ -361,6 +380,9 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db
         }
         result.rows = number;
     }
+    if (expected >= 0 && result.rows != expected)
+        throw db::DbError(QStringLiteral("Table %1: only %2 of the %3 rows the file lists can be read: the file is damaged.")
+                              .arg(sourceTable).arg(result.rows).arg(expected));
     return result;
 }
 
@@ -415,121 +437,384 @@ QString ImportSummary::text() const
     return lines.join(QLatin1Char('\n'));
 }
 
-ImportSummary importDatabase(const QString& path, RowSource& source, const NewDatabaseOptions& options)
+namespace {
+
+// The header mark (SQLite's application id) of a new file still being written: "MTVN". It comes
+// off once the file has its final name, so a temporary carrying it is one we may remove.
+constexpr quint32 kUnfinishedMark = 0x4D54564E;
+
+QString journalOf(const QString& file) { return file + QStringLiteral("-journal"); }
+
+bool isUnfinishedImport(const QString& file)
 {
-    if (QFileInfo::exists(path))
-        throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
-    const QStringList statements = schemaStatements();
-    const QList<LanguageRow> shipped = languageRows();
-    ImportSummary summary;
+    if (QFileInfo(file).isSymLink())
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(100);
+    return h.size() == 100 && h.startsWith(QByteArray("SQLite format 3\0", 16))
+        && qFromBigEndian<quint32>(h.constData() + 68) == kUnfinishedMark;
+}
+
+bool present(const QString& file) { return QFileInfo(file).isSymLink() || QFileInfo::exists(file); }
+
+// The temporary and its journal, journal first: a journal alone is never one we left.
+void discard(const QString& temp)
+{
+    QFile::remove(journalOf(temp));
+    QFile::remove(temp);
+}
+
+// Removes what an interrupted import left; any other file of that name stays and is refused.
+void clearLeftovers(const QString& temp)
+{
+    const QString journal = journalOf(temp);
+    if (present(temp)) {
+        if (!isUnfinishedImport(temp))
+            throw db::DbError(QStringLiteral("The file \"%1\" is in the way and was not left by this tool; it was left as it "
+                                             "is. Move it away and try again.")
+                                  .arg(temp));
+        discard(temp);
+        if (present(temp) || present(journal))
+            throw db::DbError(QStringLiteral("\"%1\", left by an interrupted import, cannot be removed.").arg(temp));
+    } else if (present(journal)) {
+        throw db::DbError(QStringLiteral("The file \"%1\" is in the way and was not left by this tool; it was left as it "
+                                         "is. Move it away and try again.")
+                              .arg(journal));
+    }
+}
+
+// Creates the temporary, readable by its owner only and never over another file: an empty
+// database carrying the unfinished mark, put down in one write right after the file is made, so a
+// kill leaves either no file or a marked one.
+void createTemporary(const QString& temp, const QString& path)
+{
+    QByteArray image;
+    {
+        Handle h;
+        if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
+        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedMark)));
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(h.db, "main", &size, 0);
+        if (!bytes)
+            throw db::DbError(QStringLiteral("Cannot create \"%1\": out of memory").arg(path));
+        image = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+        sqlite3_free(bytes);
+    }
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(errno))));
+    const bool written = ::write(fd, image.constData(), static_cast<size_t>(image.size())) == image.size();
+    const int err = errno;
+    if (::close(fd) != 0 || !written) {
+        QFile::remove(temp);
+        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(err))));
+    }
+}
+
+void requireContracts(RowSource& source)
+{
     bool hasContracts = false;
     for (const QString& t : source.tables())
         hasContracts = hasContracts || t.compare(QLatin1String("Sozlesme"), Qt::CaseInsensitive) == 0;
     if (!hasContracts)
         throw db::DbError(QStringLiteral("\"%1\" has no table Sozlesme: it is not a contract database of the program.")
                               .arg(source.fileName()));
+}
 
-    // Written under a temporary name and renamed at the end: a failure leaves no file.
-    const QString temp = path + QStringLiteral(".new");
-    QFile::remove(temp);
-    try {
-        Handle h;
-        if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr)
-            != SQLITE_OK)
-            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
-        exec(h.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        // The contract indexes are filled row by row: a larger cache keeps them off the disk.
-        exec(h.db, QStringLiteral("PRAGMA cache_size=-65536"));
-        exec(h.db, QStringLiteral("BEGIN"));
-        for (const QString& s : statements)
-            exec(h.db, s);
+// Fills the marked temporary made by createTemporary, all in one transaction.
+ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource& source, const NewDatabaseOptions& options,
+                            ReadWatch* watch)
+{
+    const QStringList statements = schemaStatements();
+    const QList<LanguageRow> shipped = languageRows();
+    ImportSummary summary;
+    Handle h;
+    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
+    exec(h.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // The contract indexes are filled row by row: a larger cache keeps them off the disk.
+    exec(h.db, QStringLiteral("PRAGMA cache_size=-65536"));
+    exec(h.db, QStringLiteral("BEGIN"));
+    for (const QString& s : statements)
+        exec(h.db, s);
 
-        for (const char* name : kImported) {
-            ImportSummary::Table t;
-            t.name = QLatin1String(name);
-            if (std::unique_ptr<TableReader> reader = source.openTable(t.name)) {
-                const CopyResult r = copyRows(*reader, t.name, h.db, t.name);
-                t.inOld = true;
-                t.rows = r.rows;
-                t.leftOut = r.leftOut;
-                t.notInOld = r.notInOld;
-            }
-            summary.tables << t;
+    for (const char* name : kImported) {
+        ImportSummary::Table t;
+        t.name = QLatin1String(name);
+        if (std::unique_ptr<TableReader> reader = source.openTable(t.name)) {
+            const CopyResult r = copyRows(*reader, t.name, h.db, t.name);
+            t.inOld = true;
+            t.rows = r.rows;
+            t.leftOut = r.leftOut;
+            t.notInOld = r.notInOld;
         }
+        summary.tables << t;
+    }
 
-        // Translations: the old file's rows, then the keys it lacks from the shipped texts.
-        ImportSummary::Table lang;
-        lang.name = QStringLiteral("Language_Tbl");
-        if (std::unique_ptr<TableReader> reader = source.openTable(lang.name)) {
-            const CopyResult r = copyRows(*reader, lang.name, h.db, lang.name);
-            lang.inOld = true;
-            lang.rows = r.rows;
-            lang.leftOut = r.leftOut;
-            lang.notInOld = r.notInOld;
-        }
-        summary.tables << lang;
-        if (options.translations) {
-            QSet<QString> have;
-            {
-                Statement s(h.db, QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
-                while (sqlite3_step(s.st) == SQLITE_ROW)
-                    have.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0))).toLower());
-            }
-            Statement ins(h.db, QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
-            for (const LanguageRow& r : shipped) {
-                if (have.contains(r.key.toLower()))
-                    continue;
-                bindText(ins.st, 1, r.key);
-                bindText(ins.st, 2, r.english);
-                bindText(ins.st, 3, options.english ? r.english : r.turkish);
-                const int rc = sqlite3_step(ins.st);
-                sqlite3_reset(ins.st);
-                if (rc != SQLITE_DONE)
-                    throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, errorOf(h.db)));
-                if (lang.inOld)
-                    ++summary.languageRowsAdded;
-                else
-                    ++summary.languageRowsShipped;
-            }
-        }
-
+    // Translations: the old file's rows, then the keys it lacks from the shipped texts.
+    ImportSummary::Table lang;
+    lang.name = QStringLiteral("Language_Tbl");
+    if (std::unique_ptr<TableReader> reader = source.openTable(lang.name)) {
+        const CopyResult r = copyRows(*reader, lang.name, h.db, lang.name);
+        lang.inOld = true;
+        lang.rows = r.rows;
+        lang.leftOut = r.leftOut;
+        lang.notInOld = r.notInOld;
+    }
+    summary.tables << lang;
+    if (watch)
+        watch->readingDone = true;
+    if (options.translations) {
+        QSet<QString> have;
         {
-            Statement s(h.db, QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
-                                             "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
-            if (sqlite3_step(s.st) == SQLITE_ROW)
-                summary.orphanAccessories = sqlite3_column_int64(s.st, 0);
+            Statement s(h.db, QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
+            while (sqlite3_step(s.st) == SQLITE_ROW)
+                have.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0))).toLower());
         }
-        if (options.companyRow) {
-            Statement s(h.db, QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
-            if (sqlite3_step(s.st) == SQLITE_ROW && sqlite3_column_int64(s.st, 0) == 0) {
-                exec(h.db, QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
-                summary.companyRowAdded = true;
-            }
+        Statement ins(h.db, QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
+        for (const LanguageRow& r : shipped) {
+            if (have.contains(r.key.toLower()))
+                continue;
+            bindText(ins.st, 1, r.key);
+            bindText(ins.st, 2, r.english);
+            bindText(ins.st, 3, options.english ? r.english : r.turkish);
+            const int rc = sqlite3_step(ins.st);
+            sqlite3_reset(ins.st);
+            if (rc != SQLITE_DONE)
+                throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, errorOf(h.db)));
+            if (lang.inOld)
+                ++summary.languageRowsAdded;
+            else
+                ++summary.languageRowsShipped;
         }
-        exec(h.db, QStringLiteral("COMMIT"));
-        if (sqlite3_close(h.db) != SQLITE_OK)
-            throw db::DbError(errorOf(h.db));
-        h.db = nullptr;
-    } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-        throw;
     }
-    // rename() refuses an existing target, so a file made meanwhile is not overwritten either.
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
+
+    {
+        Statement s(h.db, QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
+        if (sqlite3_step(s.st) == SQLITE_ROW)
+            summary.orphanAccessories = sqlite3_column_int64(s.st, 0);
     }
+    if (options.companyRow) {
+        Statement s(h.db, QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
+        if (sqlite3_step(s.st) == SQLITE_ROW && sqlite3_column_int64(s.st, 0) == 0) {
+            exec(h.db, QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+            summary.companyRowAdded = true;
+        }
+    }
+    exec(h.db, QStringLiteral("COMMIT"));
+    if (sqlite3_close(h.db) != SQLITE_OK)
+        throw db::DbError(errorOf(h.db));
+    h.db = nullptr;
     return summary;
 }
 
-ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options)
+// rename() refuses an existing target, so a file made meanwhile is not overwritten either. The
+// mark goes only once the file has its name: until then a kill leaves a temporary we recognise.
+void finish(const QString& temp, const QString& path)
+{
+    if (!QFile::rename(temp, path)) {
+        discard(temp);
+        throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
+    }
+    Handle h;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw db::DbError(QStringLiteral("\"%1\" was written but cannot be opened: %2").arg(path, errorOf(h.db)));
+    exec(h.db, QStringLiteral("PRAGMA application_id=0"));
+}
+
+QByteArray encode(const ImportSummary& s)
+{
+    QByteArray out;
+    QDataStream d(&out, QIODevice::WriteOnly);
+    d << qint32(s.tables.size());
+    for (const ImportSummary::Table& t : s.tables)
+        d << t.name << t.inOld << t.rows << t.leftOut << t.notInOld;
+    d << s.languageRowsAdded << s.languageRowsShipped << s.orphanAccessories << s.companyRowAdded;
+    return out;
+}
+
+bool decode(const QByteArray& in, ImportSummary* s)
+{
+    QDataStream d(in);
+    qint32 n = 0;
+    d >> n;
+    for (qint32 i = 0; i < n && d.status() == QDataStream::Ok; ++i) {
+        ImportSummary::Table t;
+        d >> t.name >> t.inOld >> t.rows >> t.leftOut >> t.notInOld;
+        s->tables << t;
+    }
+    d >> s->languageRowsAdded >> s->languageRowsShipped >> s->orphanAccessories >> s->companyRowAdded;
+    return d.status() == QDataStream::Ok;
+}
+
+void writeAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+// The reading child: libmdb under a memory cap, its complaints caught in a file of their own, the
+// outcome back through `fd`: 'S' and the summary, 'E' and a message, or 'M' (out of memory).
+[[noreturn]] void runChild(int fd, pid_t parent, const QString& temp, const QString& path, const QString& accessPath,
+                           const NewDatabaseOptions& options, const ReadLimits& limits, ReadWatch* watch)
+{
+    // Dies with the tool rather than writing on unwatched.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+    QByteArray out;
+    try {
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            unsigned long long pages = 0;
+            if (std::fscanf(statm, "%llu", &pages) == 1) {
+                const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE))
+                    + static_cast<rlim_t>(limits.memoryMiB) * 1024 * 1024;
+                const rlimit r{cap, cap};
+                setrlimit(RLIMIT_AS, &r);
+            }
+            std::fclose(statm);
+        }
+        if (FILE* complaints = std::tmpfile()) {
+            if (dup2(fileno(complaints), STDERR_FILENO) >= 0)
+                watch->complaintsFd = STDERR_FILENO;
+        }
+        std::unique_ptr<RowSource> source = openAccessFile(accessPath, watch);
+        requireContracts(*source);
+        out = 'S' + encode(writeDatabase(temp, path, *source, options, watch));
+    } catch (const db::DbError& e) {
+        out = 'E' + e.message().toUtf8();
+    } catch (const std::bad_alloc&) {
+        out = QByteArrayLiteral("M");
+    } catch (...) {
+        out = QByteArrayLiteral("Eunexpected error");
+    }
+    writeAll(fd, out);
+    _exit(0);
+}
+
+} // namespace
+
+ImportSummary importDatabase(const QString& path, RowSource& source, const NewDatabaseOptions& options)
 {
     if (QFileInfo::exists(path))
         throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
-    std::unique_ptr<RowSource> source = openAccessFile(accessPath);
-    return importDatabase(path, *source, options);
+    requireContracts(source);
+    // Written under a temporary name and renamed at the end: a failure leaves no file.
+    const QString temp = path + QStringLiteral(".new");
+    clearLeftovers(temp);
+    createTemporary(temp, path);
+    ImportSummary summary;
+    try {
+        summary = writeDatabase(temp, path, source, options, nullptr);
+    } catch (...) {
+        discard(temp);
+        throw;
+    }
+    finish(temp, path);
+    return summary;
+}
+
+ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options,
+                               const ReadLimits& limits)
+{
+    if (QFileInfo::exists(path))
+        throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
+    if (!QFileInfo(accessPath).isFile())
+        throw db::DbError(QStringLiteral("The Access file \"%1\" does not exist.").arg(accessPath));
+    const QString temp = path + QStringLiteral(".new");
+    clearLeftovers(temp);
+    createTemporary(temp, path);
+
+    void* shared = mmap(nullptr, sizeof(ReadWatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    int fds[2] = {-1, -1};
+    if (shared == MAP_FAILED || pipe2(fds, O_CLOEXEC) != 0) {
+        if (shared != MAP_FAILED)
+            munmap(shared, sizeof(ReadWatch));
+        discard(temp);
+        throw db::DbError(QStringLiteral("Cannot start reading \"%1\": %2").arg(accessPath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    auto* watch = new (shared) ReadWatch;
+    std::fflush(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        runChild(fds[1], parent, temp, path, accessPath, options, limits, watch);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        munmap(shared, sizeof(ReadWatch));
+        discard(temp);
+        throw db::DbError(QStringLiteral("Cannot start reading \"%1\": %2").arg(accessPath, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    // Watch the child: its outcome arrives through the pipe, which closes when it ends.
+    QByteArray got;
+    bool stalled = false;
+    quint64 lastSteps = 0;
+    QElapsedTimer still;
+    still.start();
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, 100);
+        if (r > 0) {
+            char buf[65536];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        const quint64 steps = watch->steps.load();
+        if (steps != lastSteps) {
+            lastSteps = steps;
+            still.restart();
+        } else if (!watch->readingDone && still.elapsed() > qint64(limits.stallSeconds) * 1000) {
+            kill(pid, SIGKILL);
+            stalled = true;
+            break;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString table = QString::fromUtf8(watch->table);
+    watch->~ReadWatch();
+    munmap(shared, sizeof(ReadWatch));
+
+    const QString where = table.isEmpty() ? QStringLiteral("while reading its table list")
+                                          : QStringLiteral("while reading the table %1").arg(table);
+    ImportSummary summary;
+    if (!stalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got.startsWith('S') && decode(got.mid(1), &summary)) {
+        finish(temp, path);
+        return summary;
+    }
+    discard(temp);
+    if (stalled)
+        throw db::DbError(QStringLiteral("Reading the Access file \"%1\" stopped moving for %2 seconds %3: the file is damaged.")
+                              .arg(accessPath).arg(limits.stallSeconds).arg(where));
+    if (got.startsWith('E'))
+        throw db::DbError(QString::fromUtf8(got.mid(1)));
+    if (got.startsWith('M'))
+        throw db::DbError(QStringLiteral("Reading the Access file \"%1\" took more than %2 MB of memory %3: the file is damaged.")
+                              .arg(accessPath).arg(limits.memoryMiB).arg(where));
+    if (WIFSIGNALED(status))
+        throw db::DbError(QStringLiteral("Reading the Access file \"%1\" broke off %2 (%3): the file is damaged.")
+                              .arg(accessPath, where, QString::fromLocal8Bit(strsignal(WTERMSIG(status)))));
+    throw db::DbError(QStringLiteral("Reading the Access file \"%1\" broke off %2: the file is damaged.").arg(accessPath, where));
 }
 
 } // namespace data

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 
 struct sqlite3;
@@ -28,6 +29,9 @@ public:
     virtual QList<SourceColumn> columns() const = 0;
     // The next row into `row` (one value per column); false after the last. Throws db::DbError.
     virtual bool next(QVariantList& row) = 0;
+    // How many rows the file says the table has, or -1 when it does not say. A copy that reads
+    // another number refuses: a damaged file must not pass for a complete one.
+    virtual qint64 expectedRows() const { return -1; }
 };
 
 // An old database to copy from: an Access file or a SQLite file.
@@ -40,8 +44,20 @@ public:
     virtual std::unique_ptr<TableReader> openTable(const QString& name) = 0;
 };
 
+// A reading of an Access file in a process of its own, as its watcher sees it (the struct lives in
+// memory both share): `steps` moves on at every row read, `table` names the table being read
+// (empty: the table list). libmdb prints its complaints about a damaged file to stderr; when
+// `complaintsFd` is that stream's file, the reading checks it as it goes and refuses on damage.
+struct ReadWatch {
+    std::atomic<quint64> steps{0};
+    std::atomic<bool> readingDone{false}; // only the writing of the new file is left
+    char table[256] = {};
+    int complaintsFd = -1;
+    qint64 complaintsSeen = 0;
+};
+
 // Opens an Access file (.mdb of any Jet version, .accdb) read-only through libmdb. Throws db::DbError.
-std::unique_ptr<RowSource> openAccessFile(const QString& path);
+std::unique_ptr<RowSource> openAccessFile(const QString& path, ReadWatch* watch = nullptr);
 // Opens a SQLite file read-only (never creates it). Throws db::DbError.
 std::unique_ptr<RowSource> openSqliteFile(const QString& path);
 
@@ -78,9 +94,21 @@ struct ImportSummary {
 
 // Writes a new database at `path` with the full current layout and every row of Sozlesme,
 // Kira_Aksesuar, Firma_Bilgisi and Language_Tbl of `source`, each row keeping its number.
-// All or nothing: refuses an existing file, and a failure leaves no file. Throws db::DbError.
+// All or nothing: refuses an existing file, and a failure leaves no file. The file is written as
+// `path`.new (readable by its owner only) and renamed when complete; a `path`.new that an
+// interrupted import left is removed first, any other file of that name is refused, never deleted.
+// Throws db::DbError.
 ImportSummary importDatabase(const QString& path, RowSource& source, const NewDatabaseOptions& options = {});
-// The same from an Access file.
-ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options = {});
+
+// Bounds on reading an Access file: libmdb may loop or eat memory on a damaged file.
+struct ReadLimits {
+    int stallSeconds = 10;     // no row read for this long: refused
+    qint64 memoryMiB = 1024;   // address space the reading may take beyond what it starts with
+};
+
+// The same from an Access file. libmdb reads it in a child process under `limits`, killed when it
+// stops moving or runs out of memory; the refusal names the table being read.
+ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options = {},
+                               const ReadLimits& limits = {});
 
 } // namespace data

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // mdbtools.h wraps its glib include in extern "C", which C++ templates in glib refuse; taking
@@ -20,7 +22,8 @@ namespace data {
 
 QDateTime accessDateTime(double days)
 {
-    if (!std::isfinite(days) || days == 0.0)
+    // Beyond any calendar (a damaged value): no date, and no overflow converting it.
+    if (!std::isfinite(days) || days == 0.0 || std::fabs(days) > 1.0e9)
         return QDateTime();
     double whole = std::trunc(days);
     double fraction = std::fabs(days - whole);
@@ -43,6 +46,46 @@ constexpr size_t kMemoBuffer = 8 * 1024 * 1024;
 constexpr size_t kValueBuffer = 8192;
 
 QString fromUtf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+// libmdb's words for a page it could not read or a value it had to cut: it then ends the table
+// early or leaves the value short, and says so only on stderr.
+bool isDamage(const QByteArray& line)
+{
+    static const char* const kWords[] = {"beyond EOF", "Unable to seek to page", "reading page", "Unable to read page",
+                                         "not a valid table definition page", "Unable to find page row",
+                                         "incorrect memo length", "Unhandled memo", "Unhandled ole"};
+    for (const char* w : kWords) {
+        if (line.contains(w))
+            return true;
+    }
+    return false;
+}
+
+// Refuses when libmdb complained of damage since the last look.
+void checkComplaints(ReadWatch* watch)
+{
+    if (!watch || watch->complaintsFd < 0)
+        return;
+    struct stat st;
+    if (fstat(watch->complaintsFd, &st) != 0 || st.st_size <= watch->complaintsSeen)
+        return;
+    QByteArray text(static_cast<qsizetype>(std::min<qint64>(st.st_size - watch->complaintsSeen, 65536)), '\0');
+    const ssize_t n = pread(watch->complaintsFd, text.data(), static_cast<size_t>(text.size()), watch->complaintsSeen);
+    watch->complaintsSeen = st.st_size;
+    if (n <= 0)
+        return;
+    text.truncate(n);
+    for (const QByteArray& line : text.split('\n')) {
+        if (isDamage(line))
+            throw db::DbError(QStringLiteral("the file is damaged (libmdb: %1).").arg(QString::fromLocal8Bit(line.trimmed())));
+    }
+}
+
+void moved(ReadWatch* watch)
+{
+    if (watch)
+        watch->steps.fetch_add(1, std::memory_order_relaxed);
+}
 
 SourceType sourceType(const MdbColumn* col)
 {
@@ -78,7 +121,8 @@ SourceType sourceType(const MdbColumn* col)
 
 class MdbTable : public TableReader {
 public:
-    MdbTable(MdbHandle* mdb, MdbTableDef* table, QString name) : m_mdb(mdb), m_table(table), m_name(std::move(name))
+    MdbTable(MdbHandle* mdb, MdbTableDef* table, QString name, ReadWatch* watch)
+        : m_mdb(mdb), m_table(table), m_name(std::move(name)), m_watch(watch)
     {
         m_lens.resize(m_table->num_cols);
         m_buffers.resize(m_table->num_cols);
@@ -87,18 +131,25 @@ public:
             m_cols.append({fromUtf8(col->name), sourceType(col)});
             m_buffers[i].assign(col->col_type == MDB_MEMO ? kMemoBuffer : kValueBuffer, 0);
             if (mdb_bind_column(m_table, static_cast<int>(i) + 1, m_buffers[i].data(), &m_lens[i]) == -1)
-                throw db::DbError(QStringLiteral("The Access file's table %1: column %2 cannot be read.")
-                                      .arg(m_name, m_cols.last().name));
+                throw db::DbError(QStringLiteral("column %1 cannot be read.").arg(m_cols.last().name));
         }
         mdb_rewind_table(m_table);
     }
     ~MdbTable() override { mdb_free_tabledef(m_table); }
 
     QList<SourceColumn> columns() const override { return m_cols; }
+    qint64 expectedRows() const override { return m_table->num_rows; }
 
     bool next(QVariantList& row) override
     {
-        if (!mdb_fetch_row(m_table))
+        // Long texts need a large bind size; libmdb also allocates that much for every property
+        // it reads, so it is large only while rows are fetched (the handle is shared by tables).
+        mdb_set_bind_size(m_mdb, kMemoBuffer);
+        const bool got = mdb_fetch_row(m_table);
+        moved(m_watch);
+        // A page beyond the end of the file ends the table early: that is damage, not the end.
+        checkComplaints(m_watch);
+        if (!got)
             return false;
         row.clear();
         row.reserve(m_cols.size());
@@ -112,6 +163,14 @@ public:
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(m_table->columns, i));
             size_t size = 0;
             void* data = mdb_ole_read_full(m_mdb, col, &size);
+            if (data) {
+                try {
+                    checkComplaints(m_watch);
+                } catch (...) {
+                    std::free(data);
+                    throw;
+                }
+            }
             if (!data)
                 throw db::DbError(QStringLiteral("column %1: the picture or object cannot be read.").arg(m_cols[i].name));
             row[i] = QByteArray(static_cast<const char*>(data), static_cast<int>(size));
@@ -193,6 +252,7 @@ private:
     MdbHandle* m_mdb;
     MdbTableDef* m_table;
     QString m_name;
+    ReadWatch* m_watch;
     QList<SourceColumn> m_cols;
     std::vector<std::vector<char>> m_buffers;
     std::vector<int> m_lens;
@@ -200,7 +260,7 @@ private:
 
 class MdbFile : public RowSource {
 public:
-    explicit MdbFile(const QString& path) : m_path(path)
+    MdbFile(const QString& path, ReadWatch* watch) : m_path(path), m_watch(watch)
     {
         if (!QFileInfo(path).isFile())
             throw db::DbError(QStringLiteral("The Access file \"%1\" does not exist.").arg(path));
@@ -212,7 +272,6 @@ public:
             throw db::DbError(QStringLiteral("\"%1\" cannot be opened as an Access file (not an Access database, "
                                              "damaged, or not readable).")
                                   .arg(path));
-        mdb_set_bind_size(m_mdb, kMemoBuffer);
         // An old (Jet 3) file that names no code page: the office's Windows was Turkish, whose
         // code page is also right for Western European letters.
         if (m_mdb->f->jet_version == MDB_VER_JET3 && m_mdb->f->code_page == 0 && !qEnvironmentVariableIsSet("MDB_JET3_CHARSET")) {
@@ -220,9 +279,16 @@ public:
             mdb_iconv_close(m_mdb);
             mdb_iconv_init(m_mdb);
         }
+        m_size = QFileInfo(path).size();
         if (!mdb_read_catalog(m_mdb, MDB_TABLE)) {
             mdb_close(m_mdb);
             throw db::DbError(QStringLiteral("The table list of the Access file \"%1\" cannot be read.").arg(path));
+        }
+        try {
+            checkComplaints(m_watch);
+        } catch (const db::DbError& e) {
+            mdb_close(m_mdb);
+            throw db::DbError(QStringLiteral("The table list of the Access file \"%1\": %2").arg(path, e.message()));
         }
         for (unsigned i = 0; i < m_mdb->num_catalog; ++i) {
             auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
@@ -241,6 +307,11 @@ public:
             if (t.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             QByteArray n = t.toUtf8();
+            if (m_watch) {
+                std::strncpy(m_watch->table, n.constData(), sizeof(m_watch->table) - 1);
+                moved(m_watch);
+            }
+            mdb_set_bind_size(m_mdb, MDB_BIND_SIZE);
             MdbTableDef* table = mdb_read_table_by_name(m_mdb, n.data(), MDB_TABLE);
             if (!table)
                 throw db::DbError(QStringLiteral("The table %1 of the Access file cannot be read.").arg(t));
@@ -249,7 +320,17 @@ public:
                 throw db::DbError(QStringLiteral("The columns of the table %1 of the Access file cannot be read.").arg(t));
             }
             try {
-                return std::make_unique<MdbTable>(m_mdb, table, t);
+                checkComplaints(m_watch);
+                // Every row takes at least its two-byte place in a page's row list: a larger count
+                // is damage, and would let a page chain that runs in a circle read on and on.
+                if (static_cast<qint64>(table->num_rows) > m_size / 2)
+                    throw db::DbError(QStringLiteral("the file says it has %1 rows, more than a file of its size can hold: "
+                                                     "the file is damaged.")
+                                          .arg(table->num_rows));
+                return std::make_unique<MdbTable>(m_mdb, table, t, m_watch);
+            } catch (const db::DbError& e) {
+                mdb_free_tabledef(table);
+                throw db::DbError(QStringLiteral("The table %1 of the Access file: %2").arg(t, e.message()));
             } catch (...) {
                 mdb_free_tabledef(table);
                 throw;
@@ -260,15 +341,17 @@ public:
 
 private:
     QString m_path;
+    ReadWatch* m_watch;
     MdbHandle* m_mdb = nullptr;
+    qint64 m_size = 0;
     QStringList m_tables;
 };
 
 } // namespace
 
-std::unique_ptr<RowSource> openAccessFile(const QString& path)
+std::unique_ptr<RowSource> openAccessFile(const QString& path, ReadWatch* watch)
 {
-    return std::make_unique<MdbFile>(path);
+    return std::make_unique<MdbFile>(path, watch);
 }
 
 } // namespace data

@@ -424,6 +424,96 @@ private slots:
         }
     }
 
+    // What an import killed half-way leaves: its temporary, marked in the header as unfinished
+    // (SQLite's application id "MTVN"), and a hot journal beside it.
+    void leftoversOfAnInterruptedImportAreRemovedAtTheNextTry()
+    {
+        const QString old = oldDatabase(QStringLiteral("old-left.sqlite"));
+        const QString target = m_dir.filePath(QStringLiteral("left.mdb"));
+        const QString temp = target + ".new";
+        execIn(temp, "PRAGMA application_id=1297372750; CREATE TABLE Sozlesme (Kimlik INTEGER); INSERT INTO Sozlesme VALUES (1)");
+        {
+            QFile j(temp + "-journal");
+            QVERIFY(j.open(QIODevice::WriteOnly));
+            j.write(QByteArray(4096, '\x5a'));
+        }
+        std::unique_ptr<data::RowSource> source = data::openSqliteFile(old);
+        const data::ImportSummary s = data::importDatabase(target, *source);
+        QCOMPARE(s.tables.first().rows, 2);
+        QCOMPARE(testing::scalarIn(target, "SELECT group_concat(Kimlik) FROM (SELECT Kimlik FROM Sozlesme ORDER BY Kimlik)").toString(), QStringLiteral("5,9"));
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(!QFile::exists(temp + "-journal"));
+        // The finished file no longer carries the mark, and only its owner may read it.
+        QCOMPARE(testing::scalarIn(target, "PRAGMA application_id").toLongLong(), 0);
+        QCOMPARE(QFile::permissions(target) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+
+        // The tool clears them before it reads the Access file, also when it then refuses it.
+        const QString file = accessFile(QStringLiteral("nwind.mdb"));
+        if (file.isEmpty() || !QFile::exists(file))
+            QSKIP("The shared fixtures (access/nwind.mdb) are not here.");
+        const QString target2 = m_dir.filePath(QStringLiteral("left2.mdb"));
+        execIn(target2 + ".new", "PRAGMA application_id=1297372750; CREATE TABLE t (x)");
+        QString err;
+        QCOMPARE(run({target2, "--import", file}, &err), 1);
+        QVERIFY2(err.contains("no table Sozlesme"), qPrintable(err));
+        QVERIFY(!QFile::exists(target2 + ".new"));
+        QVERIFY(!QFile::exists(target2));
+    }
+
+    void aFileInTheWayThatIsNotOursIsNeverDeleted_data()
+    {
+        QTest::addColumn<QString>("suffix"); // the file in the way, after the target's name
+        QTest::addColumn<QString>("sql");    // builds it as a SQLite file; empty: `bytes` as they are
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << ".new" << "" << QByteArray("the office's notes\n");
+        QTest::newRow("empty") << ".new" << "" << QByteArray();
+        QTest::newRow("finished database") << ".new" << "CREATE TABLE Sozlesme (Kimlik INTEGER); INSERT INTO Sozlesme VALUES (7)"
+                                           << QByteArray();
+        QTest::newRow("other program's database") << ".new" << "PRAGMA application_id=42; CREATE TABLE t (x)" << QByteArray();
+        QTest::newRow("journal alone") << ".new-journal" << "" << QByteArray(600, '\x01');
+    }
+    void aFileInTheWayThatIsNotOursIsNeverDeleted()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, bytes);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove('\'');
+        const QString target = m_dir.filePath(tag + ".mdb");
+        const QString inTheWay = target + suffix;
+        if (sql.isEmpty()) {
+            QFile f(inTheWay);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        } else {
+            execIn(inTheWay, sql);
+        }
+        QFile f(inTheWay);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        const QString old = oldDatabase(tag + "-old.sqlite");
+        std::unique_ptr<data::RowSource> source = data::openSqliteFile(old);
+        try {
+            data::importDatabase(target, *source);
+            QFAIL("the import went through");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains(inTheWay) && e.message().contains("not left by this tool"), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(target));
+
+        const QString file = accessFile(QStringLiteral("DateTestDatabase.mdb"));
+        if (!file.isEmpty() && QFile::exists(file)) {
+            QString err;
+            QCOMPARE(run({target, "--import", file}, &err), 1);
+            QVERIFY2(err.contains(inTheWay) && err.contains("not left by this tool"), qPrintable(err));
+            QVERIFY(!QFile::exists(target));
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
     void anOldFileWithoutCompanyRowGetsAnEmptyOne()
     {
         const QString old = oldDatabase(QStringLiteral("nocompany.sqlite"), "DELETE FROM Firma_Bilgisi;");
