@@ -40,6 +40,7 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     }
     m_mainWindow = std::make_unique<TFormSozlesme>(m_dataModule);
     m_mainWindow->setWindowIcon(programIcon());
+    m_dataModule.ADOConnection1.setBusyTimeout(TDataModule1::BusyTimeoutMs);
     // Once the window shows: the file's integrity check, on a thread of its own (about half a
     // second on 200,000 contracts), then once a day a copy of the office's memory. A damaged
     // file is said plainly and never copied under a backup's name, so the good copies stay.

@@ -1,6 +1,7 @@
 #include "Prompt.h"
 
 #include "db/DbError.h"
+#include "i18n/Language.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -85,7 +86,10 @@ QString uiText(const QString& key, const QString& fallback)
         const QString text = g_lookup(key);
         return text.isEmpty() ? fallback : text;
     } catch (...) {
-        return fallback; // the database went away: a readable English word beats nothing
+        // The file cannot be read now (busy, gone): the shipped words of its language.
+        if (const i18n::ShippedText* s = i18n::shippedText(key))
+            return i18n::usingEnglish() ? s->english : s->turkish;
+        return fallback;
     }
 }
 

@@ -39,6 +39,9 @@ void TDataModule1::DataModuleCreate()
     Program_Yolu = cut < 0 ? QString() : QDir::toNativeSeparators(file.left(cut));
 
     ADOConnection1.close();
+    // While the program starts, a file another program holds is reported at once, not after a
+    // wait per statement; the start-up gives stores their few seconds afterwards.
+    ADOConnection1.setBusyTimeout(StartBusyTimeoutMs);
     ADOConnection1.setDatabasePath(QDir(QDir::fromNativeSeparators(Program_Yolu)).filePath(QLatin1String(DatabaseFileName)));
     ADOConnection1.open();
     const QString shownPath = QDir::toNativeSeparators(ADOConnection1.databasePath());

@@ -13,6 +13,10 @@ class TDataModule1 : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* DatabaseFileName = "OtoFilo_Sozlesme.mdb";
+    // How long a statement waits for a file another program holds: briefly while starting,
+    // a few seconds for a store.
+    static constexpr int StartBusyTimeoutMs = 300;
+    static constexpr int BusyTimeoutMs = 5000;
 
     // `programFile` is the running program's full file name (QCoreApplication::applicationFilePath()).
     explicit TDataModule1(const QString& programFile, QObject* parent = nullptr);

@@ -174,8 +174,12 @@ void Connection::open()
         throw DbError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, msg));
     }
     auto failOpen = [&](const QString& why) {
+        const int code = sqlite3_extended_errcode(db) & 0xff;
         sqlite3_close(db);
-        throw DbError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, why));
+        const QString message = QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, why);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw DbError(DbError::Reason::Busy, message);
+        throw DbError(message);
     };
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
@@ -240,9 +244,16 @@ QString Connection::lastError() const
 
 void Connection::fail(const QString& what) const
 {
-    if (what.isEmpty())
-        throw DbError(lastError());
-    throw DbError(QStringLiteral("%1: %2").arg(what, lastError()));
+    throw failure(what.isEmpty() ? lastError() : QStringLiteral("%1: %2").arg(what, lastError()));
+}
+
+DbError Connection::failure(const QString& message) const
+{
+    // Another program holds the file: the window says so in the office's words.
+    const int code = m_db ? (sqlite3_extended_errcode(m_db) & 0xff) : SQLITE_OK;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return DbError(DbError::Reason::Busy, message);
+    return DbError(message);
 }
 
 QStringList Connection::tableNames()
@@ -289,7 +300,7 @@ void Connection::execute(const QString& sql)
     if (sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw failure(msg);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +59,9 @@ public:
 
     // The engine's last message, with the connection's context.
     QString lastError() const;
+    // The error to throw for `message` after a failed call: one that says "busy" when another
+    // program held the file past the busy timeout.
+    DbError failure(const QString& message) const;
     [[noreturn]] void fail(const QString& what) const;
 
 private:

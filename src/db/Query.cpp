@@ -307,7 +307,7 @@ void Query::open()
     const QByteArray text = SqlDialect::toEngine(sql()).toUtf8();
     Statement s;
     if (sqlite3_prepare_v2(db, text.constData(), text.size(), &s.st, nullptr) != SQLITE_OK)
-        throw DbError(m_connection.lastError());
+        throw m_connection.failure(m_connection.lastError());
     if (!s.st)
         throw DbError(QStringLiteral("%1: the statement is empty").arg(m_name));
     bindParams(s.st);
@@ -316,7 +316,7 @@ void Query::open()
     // makes the engine prepare the statement again, and the columns must be those of now.
     int rc = sqlite3_step(s.st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw DbError(m_connection.lastError());
+        throw m_connection.failure(m_connection.lastError());
 
     const int n = sqlite3_column_count(s.st);
     std::vector<Column> columns(static_cast<size_t>(n));
@@ -357,7 +357,7 @@ void Query::open()
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        throw DbError(m_connection.lastError());
+        throw m_connection.failure(m_connection.lastError());
 
     buildFields(columns);
     m_rows = std::move(rows);
@@ -393,7 +393,7 @@ void Query::execSql()
     const QByteArray text = SqlDialect::toEngine(sql()).toUtf8();
     Statement s;
     if (sqlite3_prepare_v2(m_connection.handle(), text.constData(), text.size(), &s.st, nullptr) != SQLITE_OK)
-        throw DbError(m_connection.lastError());
+        throw m_connection.failure(m_connection.lastError());
     if (!s.st)
         return;
     bindParams(s.st);
@@ -401,7 +401,7 @@ void Query::execSql()
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        throw DbError(m_connection.lastError());
+        throw m_connection.failure(m_connection.lastError());
 }
 
 void Query::checkBrowse()
@@ -534,7 +534,7 @@ static void prepare(Connection& c, const QString& name, const QString& sqlText, 
 {
     const QByteArray text = sqlText.toUtf8();
     if (sqlite3_prepare_v2(c.handle(), text.constData(), text.size(), &s.st, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("%1: %2").arg(name, c.lastError()));
+        throw c.failure(QStringLiteral("%1: %2").arg(name, c.lastError()));
 }
 
 void Query::requireUpdatable() const
@@ -565,7 +565,7 @@ void Query::writeInsert()
     for (int col : cols)
         bindValue(m_connection, m_name, s.st, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
     if (sqlite3_step(s.st) != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
+        throw m_connection.failure(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
     const int keyIndex = fieldIndex(m_keyField);
     m_buffer[static_cast<size_t>(keyIndex)] = static_cast<qint64>(m_connection.lastInsertId());
 }
@@ -594,7 +594,7 @@ void Query::writeUpdate()
         bindValue(m_connection, m_name, s.st, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
     bindValue(m_connection, m_name, s.st, p, before[static_cast<size_t>(keyIndex)], FieldKind::Integer);
     if (sqlite3_step(s.st) != SQLITE_DONE)
-        throw DbError(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
+        throw m_connection.failure(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
     if (m_connection.changes() == 0)
         throw DbError(QStringLiteral("%1: the record was deleted by another user and cannot be updated").arg(m_name));
 }
@@ -726,7 +726,7 @@ void Query::remove()
         prepare(m_connection, m_name, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField), s);
         bindValue(m_connection, m_name, s.st, 1, key, FieldKind::Integer);
         if (sqlite3_step(s.st) != SQLITE_DONE)
-            throw DbError(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
+            throw m_connection.failure(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
         t.commit();
     }
     m_rows.erase(m_rows.begin() + m_current);
