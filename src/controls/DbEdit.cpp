@@ -50,13 +50,8 @@ void DbEdit::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
-bool DbEdit::pasteChecked()
+int DbEdit::pastedLength(QString& clip) const
 {
-    if (isReadOnly())
-        return false;
-    QString clip = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    if (clip.isEmpty())
-        return false;
     clip = oneLine(clip);
     int from = cursorPosition();
     int to = from;
@@ -75,33 +70,53 @@ bool DbEdit::pasteChecked()
             while (clip.endsWith(QLatin1Char(' ')))
                 clip.chop(1);
     }
-    const qsizetype length = before.size() + clip.size() + after.size();
-    if (maxLength() < kNoLimit && length > maxLength()) {
-        QString message = uiText(QStringLiteral("Yapistirilan_Sigmiyor"),
-                                 QStringLiteral("The pasted text does not fit into this box: it takes at most %1 "
-                                                "characters, and with the pasted text it would hold %2. Nothing was "
-                                                "pasted."))
-                              .arg(maxLength())
-                              .arg(length);
-        const QString caption = controlCaption(this);
-        if (!caption.isEmpty())
-            message = caption + QStringLiteral(": ") + message;
-        prompts().message(window(), uiText(QStringLiteral("Yapistir"), QStringLiteral("Paste")), message,
-                          Icon::Warning);
+    return int(before.size() + clip.size() + after.size());
+}
+
+bool DbEdit::pasteFits(int length)
+{
+    if (maxLength() >= kNoLimit || length <= maxLength())
+        return true;
+    QString message = uiText(QStringLiteral("Yapistirilan_Sigmiyor"),
+                             QStringLiteral("The pasted text does not fit into this box: it takes at most %1 characters, "
+                                            "and with the pasted text it would hold %2. Nothing was pasted."))
+                          .arg(maxLength())
+                          .arg(length);
+    const QString caption = controlCaption(this);
+    if (!caption.isEmpty())
+        message = caption + QStringLiteral(": ") + message;
+    prompts().message(window(), uiText(QStringLiteral("Yapistir"), QStringLiteral("Paste")), message, Icon::Warning);
+    return false;
+}
+
+bool DbEdit::pasteChecked()
+{
+    if (isReadOnly())
         return false;
-    }
+    const QString copied = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (copied.isEmpty())
+        return false;
+    QString clip = copied;
+    // Checked before editing starts, so a refused paste leaves the row as it was.
+    if (!pasteFits(pastedLength(clip)))
+        return false;
+    const QString shown = text();
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int selected = int(selectedText().size());
     if (!m_link.beginEdit())
+        return false;
+    // Starting to edit shows the field again, which drops the selection.
+    if (text() == shown) {
+        if (selected > 0)
+            setSelection(from, selected);
+        else
+            setCursorPosition(from);
+    }
+    clip = copied;
+    if (!pasteFits(pastedLength(clip)))
         return false;
     insert(clip);
     return true;
-}
-
-void DbEdit::bind(db::DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }
-
-void DbEdit::setTint(const QColor& color)
-{
-    m_tint = color;
-    applyTint(this, color);
 }
 
 QString DbEdit::textOf(const db::Field& field, bool editing) const

@@ -54,6 +54,12 @@ protected:
     FieldLink& link() { return m_link; }
 
 private:
+    // The length the box would hold with `clip` pasted over the selection; `clip` becomes what
+    // would be inserted.
+    int pastedLength(QString& clip) const;
+    // True when that length fits the column; otherwise says so.
+    bool pasteFits(int length);
+
     FieldLink m_link;
     QColor m_tint;
     bool m_trimmed = false;

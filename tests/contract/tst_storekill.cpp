@@ -93,13 +93,13 @@ struct Run {
     QString output;
 };
 
-Run runChild(const QStringList& straceArgs, const QString& folder)
+Run runChild(const QString& strace, const QStringList& straceArgs, const QString& folder)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args = straceArgs;
     args << QCoreApplication::applicationFilePath() << QStringLiteral("--store") << folder;
-    p.start(QStringLiteral("strace"), args);
+    p.start(strace, args);
     Run r;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -169,8 +169,10 @@ private slots:
             QVERIFY(run.isValid());
             QVERIFY(copyFolder(db.folder(), run.path()));
             const QString file = QDir(run.path()).filePath(QFileInfo(db.path()).fileName());
-            const Run r = runChild({QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
-                                    QStringLiteral("trace=none"), QStringLiteral("-e"),
+            // The call must be traced for strace to tamper with it (with trace=none it does not).
+            const Run r = runChild(m_strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                    QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=") + call,
+                                    QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral("-e"),
                                     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n)},
                                    run.path());
             QVERIFY2(r.killed || r.finished, qPrintable(QStringLiteral("run %1: %2").arg(n).arg(r.output)));
