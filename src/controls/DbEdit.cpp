@@ -119,6 +119,14 @@ bool DbEdit::pasteChecked()
     return true;
 }
 
+void DbEdit::bind(db::DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }
+
+void DbEdit::setTint(const QColor& color)
+{
+    m_tint = color;
+    applyTint(this, color);
+}
+
 QString DbEdit::textOf(const db::Field& field, bool editing) const
 {
     return editing ? field.editText() : field.displayText();
