@@ -42,9 +42,15 @@ void DbEdit::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (inputMask().isEmpty()) {
-        if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        // The standard Paste entry carries the paste key after a tab.
+        const QString key = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* paste : menu->actions()) {
+            if (paste->objectName() != QLatin1String("edit-paste") && !paste->text().endsWith(key))
+                continue;
+            paste->setObjectName(QStringLiteral("edit-paste"));
             disconnect(paste, &QAction::triggered, nullptr, nullptr);
             connect(paste, &QAction::triggered, this, [this] { pasteChecked(); });
+            break;
         }
     }
     menu->popup(event->globalPos());

@@ -789,10 +789,12 @@ private slots:
             QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
             QVERIFY(!f->isVisible());
         }));
-        QCOMPARE(shown, damaged);
+        // The editor shows the stored line ends as its own line breaks.
+        const QString asLines = QString(damaged).replace("\r\n", "\n");
+        QCOMPARE(shown, asLines);
         QVERIFY(readOnly);
         QVERIFY(barOff);
-        QCOMPARE(afterKeys, damaged);
+        QCOMPARE(afterKeys, asLines);
         QVERIFY(!editing);
         // The message came before the window, in the database's own words.
         QCOMPARE(messagesWhenShown, 1);
