@@ -395,11 +395,11 @@ void TestDbEdit::pasteThatDoesNotFitIsRefused()
         auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
         QVERIFY(paste);
         QVERIFY(paste->isEnabled());
-        paste->trigger();
-        if (menu)
-            menu->close();
-        QVERIFY(QTest::qWaitFor([&] { return !menu; }));
-        edit->setFocus();
+        // Chosen as the clerk does: the entry made current, then Enter.
+        menu->setActiveAction(paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
     } else {
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     }
