@@ -135,16 +135,15 @@ private slots:
             QSKIP("strace cannot trace here (ptrace is not permitted); the store cannot be interrupted.");
     }
 
-    // Each row interrupts a different kind of disk write: the pages written to the database and
-    // its journal, the flushes to the disk, and the journal's deletion that commits.
+    // Each row interrupts a different kind of disk write: the pages written to the journal and
+    // the database, the flushes to the disk, and the journal's deletion that commits. (SQLite
+    // writes its files with pwrite64 and flushes with fdatasync on Linux; strace -c shows it.)
     void killedAtEachWriteLeavesWholeContracts_data()
     {
         QTest::addColumn<QString>("call");
         QTest::newRow("pwrite64") << "pwrite64";
         QTest::newRow("fdatasync") << "fdatasync";
-        QTest::newRow("fsync") << "fsync";
         QTest::newRow("unlink") << "unlink";
-        QTest::newRow("ftruncate") << "ftruncate";
     }
     void killedAtEachWriteLeavesWholeContracts()
     {
@@ -198,6 +197,8 @@ private slots:
             QVERIFY2(contracts.size() <= 1, qPrintable(context));
         }
         QVERIFY2(finished, "the program was still being killed after 2000 writes");
+        // The store does make this call: otherwise the row interrupted nothing.
+        QVERIFY2(killed > 0, qPrintable(call + " was never called"));
         qInfo("%s: %d kill points, %d of them after the contract was committed", qPrintable(call), killed,
               killedAfterCommit);
     }
