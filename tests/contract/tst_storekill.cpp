@@ -150,7 +150,8 @@ private slots:
         QFETCH(QString, call);
         testing::TestDatabase db;
         db.exec("UPDATE Firma_Bilgisi SET Vergi_Orani=20, Para_Birimi='TL'");
-        // Today's backup is there already: the start-up leaves the file alone.
+        // Today's backup is there already (and tomorrow's, for a run that passes midnight): the
+        // start-up leaves the file alone, so the only writes are those of the store.
         const QString backups = QDir(db.folder()).filePath(QStringLiteral("Yedek"));
         QVERIFY(QDir().mkpath(backups));
         for (const QDate& day : {QDate::currentDate(), QDate::currentDate().addDays(1)}) {
