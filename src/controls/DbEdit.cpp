@@ -91,7 +91,7 @@ bool DbEdit::pasteFits(int length)
     const QString caption = controlCaption(this);
     if (!caption.isEmpty())
         message = caption + QStringLiteral(": ") + message;
-    prompts().message(window(), uiText(QStringLiteral("Yapistir"), QStringLiteral("Paste")), message, Icon::Warning);
+    prompts().message(window(), uiText(QStringLiteral("Paste"), QStringLiteral("Paste")), message, Icon::Warning);
     return false;
 }
 

@@ -419,7 +419,7 @@ void TestDbEdit::pasteThatDoesNotFitIsRefused()
     QVERIFY(text.contains("%1") && text.contains("%2"));
     QCOMPARE(form.prompts.texts(), QStringList{"Çıkış Benzin: " + text.arg(15).arg(wouldHold)});
     QCOMPARE(form.prompts.shown.first().title,
-             database.scalar("Select Language From Language_Tbl Where Degisken='Yapistir'").toString());
+             database.scalar("Select Language From Language_Tbl Where Degisken='Paste'").toString());
     QCOMPARE(form.query.state(), before);
     QVERIFY(!edit->hasPendingText());
     next->setFocus();
