@@ -14,6 +14,7 @@ PACKAGES=(
   python3
   libreoffice-writer-nogui unzip
   liblnk-utils desktop-file-utils
+  strace
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "controls/Bound.h"
 #include "controls/DbRichEdit.h"
 #include "controls/Guard.h"
+#include "controls/Prompt.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
 
@@ -197,6 +198,15 @@ void TFormSozlesme_Madde::FormCreate()
     }
     Yazi_Tipi->setToolTip(m_contract.Ceviri_Bul(QStringLiteral("Yazi_Tipi")));
     Yazi_Boyu->setToolTip(m_contract.Ceviri_Bul(QStringLiteral("Yazi_Boyu")));
+    if (DBRichEdit1->isUnreadable()) {
+        // Shown as stored and locked: the clerk must know why the articles look raw and why
+        // nothing can be typed, before the window comes up.
+        for (QWidget* w : std::initializer_list<QWidget*>{Kalin, Italik, Alti_Cizili, Yazi_Tipi, Yazi_Boyu, Sola, Ortala,
+                                                         Saga, Yasla})
+            w->setEnabled(false);
+        ui::prompts().message(&m_contract, m_contract.Ceviri_Bul(QStringLiteral("Soz_Maddeleri")),
+                              m_contract.Ceviri_Bul(QStringLiteral("Maddeler_Okunamadi")), ui::Icon::Warning);
+    }
 }
 
 db::Query& TFormSozlesme_Madde::company() const { return m_contract.DataModule1.ADOQueryFirma_; }

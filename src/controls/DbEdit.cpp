@@ -1,7 +1,14 @@
 #include "DbEdit.h"
 
+#include "Prompt.h"
 #include "db/Field.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <algorithm>
 
 namespace ui {
@@ -14,6 +21,108 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), m_link(this, *this, FieldLi
 {
     connect(this, &QLineEdit::textChanged, &m_link, &FieldLink::textChanged);
     connect(&m_link, &FieldLink::left, this, &DbEdit::exited);
+    // Installed after the link's own filter, so it sees a paste key first: a refused paste must
+    // not start editing the row.
+    installEventFilter(this);
+}
+
+bool DbEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::KeyPress && inputMask().isEmpty()
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        event->accept();
+        pasteChecked();
+        return true;
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void DbEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (inputMask().isEmpty()) {
+        // The standard Paste entry carries the paste key after a tab.
+        const QString key = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* paste : menu->actions()) {
+            if (paste->objectName() != QLatin1String("edit-paste") && !paste->text().endsWith(key))
+                continue;
+            paste->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this, [this] { pasteChecked(); });
+            break;
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+int DbEdit::pastedLength(QString& clip) const
+{
+    clip = oneLine(clip);
+    int from = cursorPosition();
+    int to = from;
+    if (hasSelectedText()) {
+        from = selectionStart();
+        to = from + int(selectedText().size());
+    }
+    const QString before = text().left(from);
+    const QString after = text().mid(to);
+    // In a box that drops its outer blanks, blanks copied with the text at its ends do not count.
+    if (m_trimmed) {
+        if (before.trimmed().isEmpty())
+            while (clip.startsWith(QLatin1Char(' ')))
+                clip.remove(0, 1);
+        if (after.trimmed().isEmpty())
+            while (clip.endsWith(QLatin1Char(' ')))
+                clip.chop(1);
+    }
+    return int(before.size() + clip.size() + after.size());
+}
+
+bool DbEdit::pasteFits(int length)
+{
+    if (maxLength() >= kNoLimit || length <= maxLength())
+        return true;
+    QString message = uiText(QStringLiteral("Yapistirilan_Sigmiyor"),
+                             QStringLiteral("The pasted text does not fit into this box: it takes at most %1 characters, "
+                                            "and with the pasted text it would hold %2. Nothing was pasted."))
+                          .arg(maxLength())
+                          .arg(length);
+    const QString caption = controlCaption(this);
+    if (!caption.isEmpty())
+        message = caption + QStringLiteral(": ") + message;
+    prompts().message(window(), uiText(QStringLiteral("Paste"), QStringLiteral("Paste")), message, Icon::Warning);
+    return false;
+}
+
+bool DbEdit::pasteChecked()
+{
+    if (isReadOnly())
+        return false;
+    const QString copied = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (copied.isEmpty())
+        return false;
+    QString clip = copied;
+    // Checked before editing starts, so a refused paste leaves the row as it was.
+    if (!pasteFits(pastedLength(clip)))
+        return false;
+    const QString shown = text();
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int selected = int(selectedText().size());
+    if (!m_link.beginEdit())
+        return false;
+    // Starting to edit shows the field again, which drops the selection.
+    if (text() == shown) {
+        if (selected > 0)
+            setSelection(from, selected);
+        else
+            setCursorPosition(from);
+    }
+    clip = copied;
+    if (!pasteFits(pastedLength(clip)))
+        return false;
+    insert(clip);
+    return true;
 }
 
 void DbEdit::bind(db::DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }

@@ -9,6 +9,8 @@ namespace ui {
 
 // A one-line box bound to a field: shows the display format ("#.0,0", "hh:mm") unless focused,
 // the plain value while focused; starts editing on the first change and writes on leaving.
+// A paste (keys or context menu) that would not fit the column is refused whole, with a message,
+// rather than cut short where the clerk may not see it.
 class DbEdit : public QLineEdit, protected FieldEditor {
     Q_OBJECT
 public:
@@ -30,6 +32,10 @@ public:
     // a blank copied with the number must not hide the history).
     void setTrimmed(bool on) { m_trimmed = on; }
 
+    // Pastes the clipboard's text in place of the selection, as one line; a text that would not
+    // fit is refused with a message and the box stays as it was. False when nothing was pasted.
+    bool pasteChecked();
+
 signals:
     // The focus left the box after its text was written (the rules that follow a field run here).
     void exited();
@@ -38,6 +44,9 @@ protected:
     // The text shown for `field` (editing: while focused).
     virtual QString textOf(const db::Field& field, bool editing) const;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
     void showField(const db::Field* field, bool editing) override;
     QString pendingText() const override;
     bool isReadOnlyEditor() const override { return isReadOnly(); }
@@ -45,6 +54,12 @@ protected:
     FieldLink& link() { return m_link; }
 
 private:
+    // The length the box would hold with `clip` pasted over the selection; `clip` becomes what
+    // would be inserted.
+    int pastedLength(QString& clip) const;
+    // True when that length fits the column; otherwise says so.
+    bool pasteFits(int length);
+
     FieldLink m_link;
     QColor m_tint;
     bool m_trimmed = false;

@@ -34,13 +34,26 @@ void DbRichEdit::showField(const db::Field* field, bool /*editing*/)
         return;
     m_shown = stored;
     m_warning.clear();
+    m_unreadable = false;
     if (stored.isEmpty()) {
         clear();
-    } else if (!text::RtfReader::toDocument(stored.toUtf8(), document(), &m_warning)) {
-        // Unreadable rich text stays visible as it is stored.
-        if (m_warning.isEmpty())
-            m_warning = QStringLiteral("The stored text could not be read as rich text; it is shown as plain text.");
-        setPlainText(stored);
+    } else {
+        const QByteArray bytes = stored.toUtf8();
+        // Any repair or omission counts: the text shown would be written back without it.
+        m_unreadable = !text::RtfReader::toDocument(bytes, document(), &m_warning)
+                       || (text::RtfReader::isRtf(bytes) && !m_warning.isEmpty());
+        if (m_unreadable) {
+            if (m_warning.isEmpty())
+                m_warning = QStringLiteral("The stored text could not be read as rich text.");
+            setPlainText(stored);
+        }
+    }
+    if (m_unreadable && !isReadOnly()) {
+        setReadOnly(true);
+        m_lockedHere = true;
+    } else if (!m_unreadable && m_lockedHere) {
+        setReadOnly(false);
+        m_lockedHere = false;
     }
     document()->setModified(false);
     document()->clearUndoRedoStacks();
@@ -49,6 +62,11 @@ void DbRichEdit::showField(const db::Field* field, bool /*editing*/)
 
 QString DbRichEdit::pendingText() const
 {
+    // Text that could not be read goes back exactly as it came.
+    if (m_unreadable) {
+        document()->setModified(false);
+        return m_shown;
+    }
     // Rich text is plain ASCII: Turkish letters are written as escapes.
     m_shown = QString::fromLatin1(text::RtfWriter::fromDocument(*document()));
     document()->setModified(false);

@@ -179,6 +179,22 @@ QString sizeAndAlignment(const QTextDocument& doc, const QString& word)
 const QStringList kTypedRuns = {"Madde 1:: f=DejaVu Sans", "Kalın: b f=DejaVu Sans", "Eğik: i f=DejaVu Sans",
                                 "Madde 2: Araç temiz teslim edilir.: f=DejaVu Serif"};
 
+// Where the group opened at `open` closes (escaped braces and backslashes skipped); -1 if never.
+int closingBrace(const QString& rtf, int open)
+{
+    int depth = 0;
+    for (int i = open; i < rtf.size(); ++i) {
+        const QChar c = rtf.at(i);
+        if (c == '\\')
+            ++i;
+        else if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestCompany : public QObject {
@@ -671,15 +687,14 @@ private slots:
                                         "Serif: f=DejaVu Serif"}));
     }
 
-    // Stored text that is not rich text, or rich text cut short, shows as text; opening and
-    // closing the window leaves it as it is stored.
+    // Stored text that is not rich text shows as text; opening and closing the window leaves it
+    // as it is stored.
     void unreadableArticlesShowAsText_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain text") << "Madde 1: Araç temiz teslim edilir.\nMadde 2: Yakıt dolu."
                                     << "Madde 1: Araç temiz teslim edilir.\nMadde 2: Yakıt dolu.";
-        QTest::newRow("cut short") << "{\\rtf1\\ansi\\ansicpg1254 {\\b Kal\\'fdn madde" << "Kalın madde";
     }
     void unreadableArticlesShowAsText()
     {
@@ -700,6 +715,127 @@ private slots:
         QCOMPARE(text, shown);
         QCOMPARE(storedArticles(cw), stored);
         QVERIFY(cw.prompts.shown.isEmpty());
+    }
+
+    // Rich text the reader cannot take whole shows exactly as stored, cannot be changed, says
+    // why in the database's language, and closing the window leaves every byte of it.
+    void damagedArticlesAreKeptAsStored_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("last closing brace missing") << "last brace";
+        QTest::newRow("font table left open") << "font table";
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("text after the end") << "after end";
+    }
+    void damagedArticlesAreKeptAsStored()
+    {
+        QFETCH(QString, damage);
+        ContractWindow cw;
+        QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [](TFormSozlesme_Madde* f) {
+            typeArticles(f);
+            f->close();
+        }));
+        const QString valid = storedArticles(cw);
+        QVERIFY(valid.startsWith("{\\rtf1"));
+        QString damaged = valid;
+        if (damage == "last brace") {
+            damaged.truncate(damaged.lastIndexOf('}'));
+        } else if (damage == "font table") {
+            const int open = damaged.indexOf("{\\fonttbl");
+            QVERIFY(open >= 0);
+            const int close = closingBrace(damaged, open);
+            QVERIFY2(close > open, qPrintable(damaged));
+            damaged.remove(close, 1);
+        } else if (damage == "cut") {
+            damaged.truncate(damaged.indexOf("Madde 2"));
+        } else {
+            damaged += "\nMadde 3: Sonradan eklenen satır.";
+        }
+        QVERIFY(damaged != valid);
+        {
+            db::Query& q = cw.w().DataModule1.ADOQueryFirma_;
+            q.edit();
+            q.fieldByName("Sozlesme_Maddeleri").setAsString(damaged);
+            q.post();
+        }
+        const QByteArray storedBytes = cw.db.scalar("SELECT CAST(Sozlesme_Maddeleri AS BLOB) FROM Firma_Bilgisi").toByteArray();
+        QCOMPARE(storedBytes, damaged.toUtf8());
+        cw.prompts.clear();
+
+        QApplication::clipboard()->setText(QStringLiteral("Yapıştırılan madde"));
+        QString shown, afterKeys;
+        bool readOnly = false, barOff = false, editing = true;
+        int messagesWhenShown = -1;
+        QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [&](TFormSozlesme_Madde* f) {
+            messagesWhenShown = int(cw.prompts.shown.size());
+            ui::DbRichEdit* e = f->DBRichEdit1;
+            shown = e->toPlainText();
+            readOnly = e->isReadOnly();
+            barOff = !f->Kalin->isEnabled() && !f->Yazi_Tipi->isEnabled();
+            e->setFocus();
+            e->moveCursor(QTextCursor::End);
+            testing::typeText(e, "XYZ ğü");
+            QTest::keyClick(e, Qt::Key_Return);
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClick(e, Qt::Key_Home);
+            QTest::keyClick(e, Qt::Key_Delete);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_B, Qt::ControlModifier);
+            QTest::mouseClick(f->Ortala, Qt::LeftButton);
+            afterKeys = e->toPlainText();
+            editing = cw.w().DataModule1.ADOQueryFirma_.isEditing();
+            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+            QVERIFY(!f->isVisible());
+        }));
+        // The editor shows the stored line ends as its own line breaks.
+        const QString asLines = QString(damaged).replace("\r\n", "\n");
+        QCOMPARE(shown, asLines);
+        QVERIFY(readOnly);
+        QVERIFY(barOff);
+        QCOMPARE(afterKeys, asLines);
+        QVERIFY(!editing);
+        // The message came before the window, in the database's own words.
+        QCOMPARE(messagesWhenShown, 1);
+        const QString expected =
+            cw.db.scalar("SELECT Language FROM Language_Tbl WHERE Degisken='Maddeler_Okunamadi'").toString();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(cw.prompts.texts(), QStringList{expected});
+        QCOMPARE(cw.db.scalar("SELECT CAST(Sozlesme_Maddeleri AS BLOB) FROM Firma_Bilgisi").toByteArray(), storedBytes);
+        QCOMPARE(cw.db.scalar("SELECT typeof(Sozlesme_Maddeleri) FROM Firma_Bilgisi").toString(), QStringLiteral("text"));
+    }
+
+    // Articles that read whole stay editable: typed text is stored with what was there.
+    void readableArticlesStillEdit()
+    {
+        ContractWindow cw;
+        QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [](TFormSozlesme_Madde* f) {
+            typeArticles(f);
+            f->close();
+        }));
+        const QString valid = storedArticles(cw);
+        bool readOnly = true, barOn = false;
+        QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [&](TFormSozlesme_Madde* f) {
+            readOnly = f->DBRichEdit1->isReadOnly();
+            barOn = f->Kalin->isEnabled() && f->Yazi_Tipi->isEnabled();
+            QCOMPARE(f->DBRichEdit1->readWarning(), QString());
+            f->DBRichEdit1->moveCursor(QTextCursor::End);
+            QTest::keyClick(f->DBRichEdit1, Qt::Key_Return);
+            testing::typeText(f->DBRichEdit1, "Madde 3: Yakıt dolu teslim edilir.");
+            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        }));
+        QVERIFY(!readOnly);
+        QVERIFY(barOn);
+        QVERIFY(cw.prompts.shown.isEmpty());
+        QVERIFY(storedArticles(cw) != valid);
+        QTextDocument doc;
+        QString warning;
+        QVERIFY(text::RtfReader::toDocument(storedArticles(cw).toUtf8(), &doc, &warning));
+        QCOMPARE(warning, QString());
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Madde 1: Kalın Eğik\nMadde 2: Araç temiz teslim edilir.\n"
+                                                   "Madde 3: Yakıt dolu teslim edilir."));
+        QCOMPARE(runs(doc).mid(0, 4), kTypedRuns);
     }
 
     void backupOnRequest()

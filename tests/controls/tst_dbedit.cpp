@@ -10,7 +10,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +49,8 @@ private slots:
     void displayFormatUnlessFocused();
     void maxLengthIsTheColumnWidth_data();
     void maxLengthIsTheColumnWidth();
+    void pasteThatDoesNotFitIsRefused_data();
+    void pasteThatDoesNotFitIsRefused();
     void escapeRestoresTheField();
     void changesAreRefusedWhenTheFieldCannotBeEdited_data();
     void changesAreRefusedWhenTheFieldCannotBeEdited();
@@ -315,6 +319,114 @@ void TestDbEdit::maxLengthIsTheColumnWidth()
     QCOMPARE(edit->text(), QString(width, QLatin1Char('k')));
     next->setFocus();
     QCOMPARE(form.query[field].asString(), QString(width, QLatin1Char('k')));
+}
+
+void TestDbEdit::pasteThatDoesNotFitIsRefused_data()
+{
+    QTest::addColumn<QString>("start"); // the stored value shown in the box
+    QTest::addColumn<int>("selectFrom"); // -1: the cursor at the end, nothing selected
+    QTest::addColumn<int>("selectLength");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<bool>("byMenu"); // the context menu's Paste instead of Ctrl+V
+    QTest::addColumn<bool>("trimmed");
+    QTest::addColumn<QString>("shown"); // the box afterwards
+    QTest::addColumn<int>("wouldHold"); // 0: pasted without a message
+
+    // Cikis_Ben takes 15 characters.
+    QTest::newRow("fits") << "" << -1 << 0 << "1/2 depo" << false << false << "1/2 depo" << 0;
+    QTest::newRow("exactly the width") << "12345" << -1 << 0 << "6789012345" << false << false << "123456789012345" << 0;
+    QTest::newRow("one too many") << "" << -1 << 0 << "ABCDEFGHIJKLMNOP" << false << false << "" << 16;
+    QTest::newRow("one too many after text") << "1234567890" << -1 << 0 << "ABCDEF" << false << false << "1234567890" << 16;
+    QTest::newRow("replacing the selection fits") << "1234567890" << 7 << 3 << "ABCDEFGH" << false << false
+                                                  << "1234567ABCDEFGH" << 0;
+    QTest::newRow("replacing the selection too long") << "1234567890" << 7 << 3 << "ABCDEFGHI" << false << false
+                                                      << "1234567890" << 16;
+    QTest::newRow("line break becomes a blank") << "" << -1 << 0 << "12345678\n1234567" << false << false << "" << 16;
+    QTest::newRow("trailing line break dropped") << "" << -1 << 0 << "123456789012345\r\n" << false << false
+                                                 << "123456789012345" << 0;
+    QTest::newRow("outer blanks of a trimmed box") << "" << -1 << 0 << "  123456789012345  " << false << true
+                                                   << "123456789012345" << 0;
+    QTest::newRow("outer blanks count in a plain box") << "" << -1 << 0 << " 123456789012345" << false << false
+                                                       << "" << 16;
+    QTest::newRow("context menu, fits") << "12345" << -1 << 0 << "ABC" << true << false << "12345ABC" << 0;
+    QTest::newRow("context menu, too long") << "12345" << 0 << 5 << "ABCDEFGHIJKLMNOPQ" << true << false << "12345"
+                                            << 17;
+}
+
+void TestDbEdit::pasteThatDoesNotFitIsRefused()
+{
+    QFETCH(QString, start);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectLength);
+    QFETCH(QString, clip);
+    QFETCH(bool, byMenu);
+    QFETCH(bool, trimmed);
+    QFETCH(QString, shown);
+    QFETCH(int, wouldHold);
+
+    const QString field = QStringLiteral("Cikis_Ben");
+    ContractForm form(start.isEmpty() ? QString() : field, start.isEmpty() ? QString() : "'" + start + "'");
+    // The office's language, as the contract window sets it.
+    const testing::TestDatabase& database = form.database;
+    ui::setTextLookup([&database](const QString& key) {
+        return database.scalar(QStringLiteral("Select Language From Language_Tbl Where Degisken='%1'").arg(key)).toString();
+    });
+    const auto restoreLookup = qScopeGuard([] { ui::setTextLookup(nullptr); });
+    auto* edit = form.bound<ui::DbEdit>(field);
+    edit->setAccessibleName(QStringLiteral("Çıkış Benzin"));
+    edit->setTrimmed(trimmed);
+    auto* next = form.add<QLineEdit>();
+    QVERIFY(form.showActive());
+    const State before = form.query.state();
+    QCOMPARE(before, State::Browse);
+
+    edit->setFocus();
+    QCOMPARE(edit->text(), start);
+    if (selectFrom >= 0)
+        edit->setSelection(selectFrom, selectLength);
+    else
+        edit->end(false);
+    QApplication::clipboard()->setText(clip);
+    if (byMenu) {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &menuKey);
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        QVERIFY(paste);
+        QVERIFY(paste->isEnabled());
+        // Chosen as the clerk does: the entry made current, then Enter.
+        menu->setActiveAction(paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !menu || !menu->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
+    } else {
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(edit->text(), shown);
+
+    if (wouldHold == 0) {
+        QVERIFY(form.prompts.shown.isEmpty());
+        next->setFocus();
+        QCOMPARE(form.query[field].asString(), shown);
+        form.query.post();
+        QCOMPARE(stored(form, field).toString(), shown);
+        return;
+    }
+    // Refused whole: nothing pasted, the row not even put into editing, and the clerk told why
+    // in the office's language, with the box's caption and its width.
+    const QString text = database.scalar("Select Language From Language_Tbl Where Degisken='Yapistirilan_Sigmiyor'").toString();
+    QVERIFY(text.contains("%1") && text.contains("%2"));
+    QCOMPARE(form.prompts.texts(), QStringList{"Çıkış Benzin: " + text.arg(15).arg(wouldHold)});
+    QCOMPARE(form.prompts.shown.first().title,
+             database.scalar("Select Language From Language_Tbl Where Degisken='Paste'").toString());
+    QCOMPARE(form.query.state(), before);
+    QVERIFY(!edit->hasPendingText());
+    next->setFocus();
+    if (start.isEmpty())
+        QVERIFY(form.query.isEmpty());
+    else
+        QCOMPARE(stored(form, field).toString(), start);
 }
 
 void TestDbEdit::escapeRestoresTheField()
