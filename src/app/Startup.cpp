@@ -44,7 +44,7 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     // Once the window shows: the file's integrity check, on a thread of its own (about half a
     // second on 200,000 contracts), then once a day a copy of the office's memory. A damaged
     // file is said plainly and never copied under a backup's name, so the good copies stay.
-    if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()) {
+    if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly() && !m_dataModule.fileRefused()) {
         const QString path = m_dataModule.ADOConnection1.databasePath();
         auto found = std::make_shared<QString>();
         m_check.reset(QThread::create([path, found] { *found = data::quickCheck(path); }));

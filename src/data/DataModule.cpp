@@ -50,6 +50,7 @@ void TDataModule1::DataModuleCreate()
     // added to it and no backup is made of it.
     if (Tablo_Eksik(QStringLiteral("Sozlesme"))) {
         ADOConnection1.close();
+        m_refused = true;
         throw db::DbError(db::DbError::Reason::NotOurs,
                           QStringLiteral("\"%1\" is not a MOTAVEK database (it holds no contracts table). It was left "
                                          "as it is.")

@@ -39,7 +39,12 @@ public:
     // Gives the translation table the language keys of later versions that it lacks.
     void Dil_Anahtarlari_Ekle();
 
+    // True when the file beside the program is not one of ours: nothing is written to it or made
+    // of it (no upgrade, no backup).
+    bool fileRefused() const { return m_refused; }
+
 private:
+    bool m_refused = false;
     void runSchemaStatement(const QString& sql);
     QString m_programFile;
 };
