@@ -1,5 +1,7 @@
 #include "AccessImport.h"
 
+#include "NewDatabase.h"
+
 #include "db/DbError.h"
 #include "db/Field.h"
 
@@ -439,23 +441,10 @@ QString ImportSummary::text() const
 
 namespace {
 
-// The header mark (SQLite's application id) of a new file still being written: "MTVN". It comes
-// off once the file has its final name, so a temporary carrying it is one we may remove.
-constexpr quint32 kUnfinishedMark = 0x4D54564E;
+constexpr quint32 kUnfinishedMark = kUnfinishedDatabaseMark;
+bool isUnfinishedImport(const QString& file) { return isUnfinishedDatabase(file); }
 
 QString journalOf(const QString& file) { return file + QStringLiteral("-journal"); }
-
-bool isUnfinishedImport(const QString& file)
-{
-    if (QFileInfo(file).isSymLink())
-        return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray h = f.read(100);
-    return h.size() == 100 && h.startsWith(QByteArray("SQLite format 3\0", 16))
-        && qFromBigEndian<quint32>(h.constData() + 68) == kUnfinishedMark;
-}
 
 bool present(const QString& file) { return QFileInfo(file).isSymLink() || QFileInfo::exists(file); }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <sqlite3.h>
@@ -98,7 +99,16 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
     // Written under a temporary name and renamed at the end: a failure leaves nothing that
     // could be taken for a database.
     const QString temp = path + QStringLiteral(".new");
-    QFile::remove(temp);
+    if (QFileInfo::exists(temp) || QFileInfo(temp).isSymLink()) {
+        // What an interrupted run left goes; a file of that name that is not ours stays.
+        const bool empty = QFileInfo(temp).isFile() && !QFileInfo(temp).isSymLink() && QFileInfo(temp).size() == 0;
+        if (!empty && !isUnfinishedDatabase(temp))
+            throw db::DbError(QStringLiteral("\"%1\" is in the way and is not a file this tool left; it was left as it "
+                                             "is. Move it away and try again.")
+                                  .arg(temp));
+        QFile::remove(temp + QStringLiteral("-journal"));
+        QFile::remove(temp);
+    }
     // Contracts hold names and identity numbers: the file is its owner's alone from the first
     // byte, and SQLite gives the journal the same mode.
     QString why;
@@ -112,6 +122,7 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
                                   .arg(path, QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory")));
         exec(h.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(h.db, QStringLiteral("BEGIN"));
+        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
         for (const QString& s : statements)
             exec(h.db, s);
         sqlite3_stmt* st = nullptr;
@@ -149,6 +160,22 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
         QFile::remove(temp);
         throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
     }
+    // Named: no longer a leftover.
+    Handle h;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(h.db, "PRAGMA application_id=0", nullptr, nullptr, nullptr); // a mark left on is harmless
+}
+
+bool isUnfinishedDatabase(const QString& file)
+{
+    if (QFileInfo(file).isSymLink())
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(100);
+    return h.size() == 100 && h.startsWith(QByteArray("SQLite format 3\0", 16))
+           && qFromBigEndian<quint32>(h.constData() + 68) == kUnfinishedDatabaseMark;
 }
 
 } // namespace data

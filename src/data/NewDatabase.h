@@ -29,4 +29,10 @@ struct NewDatabaseOptions {
 // file; a failure leaves no file behind. Throws db::DbError.
 void createNewDatabase(const QString& path, const NewDatabaseOptions& options = {});
 
+// The header mark (SQLite's application id, "MTVN") of a new database still being written: it
+// comes off once the file has its final name, so a temporary that carries it (or an empty one)
+// is a leftover of ours that may be removed; any other file of that name is someone else's.
+constexpr quint32 kUnfinishedDatabaseMark = 0x4D54564E;
+bool isUnfinishedDatabase(const QString& file);
+
 } // namespace data

@@ -3,6 +3,7 @@
 
 #include "data/NewDatabase.h"
 #include "data/Schema.h"
+#include "db/DbError.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QScopeGuard>
 #include <QtTest>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 class TestNewDb : public QObject {
@@ -28,6 +30,53 @@ class TestNewDb : public QObject {
     }
 
 private slots:
+    void aTemporaryInTheWayIsRemovedOnlyWhenOurs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("empty, killed before its first page") << "empty" << true;
+        QTest::newRow("marked, killed half-way") << "marked" << true;
+        QTest::newRow("a text file") << "text" << false;
+        QTest::newRow("another program's database") << "foreign" << false;
+    }
+    void aTemporaryInTheWayIsRemovedOnlyWhenOurs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, ours);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("OtoFilo_Sozlesme.mdb");
+        const QString temp = path + ".new";
+        if (kind == "empty" || kind == "text") {
+            QFile f(temp);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == "text")
+                f.write("the office's notes");
+        } else {
+            sqlite3* h = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(temp).constData(), &h), SQLITE_OK);
+            const QByteArray sql = kind == "marked" ? QByteArray("PRAGMA application_id=1297372750; CREATE TABLE half(a)")
+                                                    : QByteArray("CREATE TABLE notes(a); INSERT INTO notes VALUES (1)");
+            QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(h);
+        }
+        QFile in(temp);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+        if (ours) {
+            data::createNewDatabase(path, {});
+            QVERIFY(!QFile::exists(temp));
+            QCOMPARE(testing::scalarIn(path, "PRAGMA application_id").toInt(), 0);
+            QVERIFY(testing::scalarIn(path, "SELECT count(*) FROM Language_Tbl").toInt() > 0);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, data::createNewDatabase(path, {}));
+            QVERIFY(!QFile::exists(path));
+            QFile after(temp);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), before); // left exactly as it was
+        }
+    }
+
     void toolWritesANewDatabaseAndRefusesToOverwrite()
     {
         QTemporaryDir dir;
