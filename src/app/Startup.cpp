@@ -28,12 +28,7 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     if (failure) {
         // Said in the office's language when the file can be read at all (a read-only file).
         i18n::Translator early(m_dataModule.ADOQueryLanguage);
-        bool english = false;
-        try {
-            english = i18n::writtenInEnglish(i18n::readRows(m_dataModule.ADOQueryLanguage));
-        } catch (...) {
-        }
-        i18n::useLanguage(english);
+        i18n::useDatabaseLanguage(m_dataModule.ADOQueryLanguage);
         ui::setTextLookup([&early](const QString& key) { return early.text(key); });
         ui::guarded(nullptr, [&] { std::rethrow_exception(failure); });
         ui::setTextLookup(nullptr);

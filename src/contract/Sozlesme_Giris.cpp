@@ -189,12 +189,7 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
 
     // The office's language decides formats and the program's own words before any box is made
     // (a date box takes its form when it is made). An unreadable database leaves Turkish.
-    bool english = false;
-    try {
-        english = i18n::writtenInEnglish(i18n::readRows(dataModule.ADOQueryLanguage));
-    } catch (const db::DbError&) {
-    }
-    i18n::useLanguage(english);
+    i18n::useDatabaseLanguage(dataModule.ADOQueryLanguage);
     ui::setTextLookup([this](const QString& key) { return m_translator.text(key); });
 
     m_printing = std::make_unique<print::ContractReport>(*this);

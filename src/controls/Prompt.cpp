@@ -87,9 +87,8 @@ QString uiText(const QString& key, const QString& fallback)
         return text.isEmpty() ? fallback : text;
     } catch (...) {
         // The file cannot be read now (busy, gone): the shipped words of its language.
-        if (const i18n::ShippedText* s = i18n::shippedText(key))
-            return i18n::usingEnglish() ? s->english : s->turkish;
-        return fallback;
+        const QString shipped = i18n::shippedTextInUse(key);
+        return shipped.isEmpty() ? fallback : shipped;
     }
 }
 

@@ -441,8 +441,6 @@ QString ImportSummary::text() const
 
 namespace {
 
-constexpr quint32 kUnfinishedMark = kUnfinishedDatabaseMark;
-bool isUnfinishedImport(const QString& file) { return isUnfinishedDatabase(file); }
 
 QString journalOf(const QString& file) { return file + QStringLiteral("-journal"); }
 
@@ -460,7 +458,7 @@ void clearLeftovers(const QString& temp)
 {
     const QString journal = journalOf(temp);
     if (present(temp)) {
-        if (!isUnfinishedImport(temp))
+        if (!isUnfinishedDatabase(temp))
             throw db::DbError(QStringLiteral("The file \"%1\" is in the way and was not left by this tool; it was left as it "
                                              "is. Move it away and try again.")
                                   .arg(temp));
@@ -484,7 +482,7 @@ void createTemporary(const QString& temp, const QString& path)
         Handle h;
         if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
-        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedMark)));
+        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
         sqlite3_int64 size = 0;
         unsigned char* bytes = sqlite3_serialize(h.db, "main", &size, 0);
         if (!bytes)
@@ -530,9 +528,9 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
     for (const QString& s : statements)
         exec(h.db, s);
 
-    for (const char* name : kImported) {
+    auto copyTable = [&](const QString& name) -> const ImportSummary::Table& {
         ImportSummary::Table t;
-        t.name = QLatin1String(name);
+        t.name = name;
         if (std::unique_ptr<TableReader> reader = source.openTable(t.name)) {
             const CopyResult r = copyRows(*reader, t.name, h.db, t.name);
             t.inOld = true;
@@ -541,19 +539,12 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
             t.notInOld = r.notInOld;
         }
         summary.tables << t;
-    }
-
+        return summary.tables.last();
+    };
+    for (const char* name : kImported)
+        copyTable(QLatin1String(name));
     // Translations: the old file's rows, then the keys it lacks from the shipped texts.
-    ImportSummary::Table lang;
-    lang.name = QStringLiteral("Language_Tbl");
-    if (std::unique_ptr<TableReader> reader = source.openTable(lang.name)) {
-        const CopyResult r = copyRows(*reader, lang.name, h.db, lang.name);
-        lang.inOld = true;
-        lang.rows = r.rows;
-        lang.leftOut = r.leftOut;
-        lang.notInOld = r.notInOld;
-    }
-    summary.tables << lang;
+    const bool languageInOld = copyTable(QStringLiteral("Language_Tbl")).inOld;
     if (watch)
         watch->readingDone = true;
     if (options.translations) {
@@ -574,7 +565,7 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
             sqlite3_reset(ins.st);
             if (rc != SQLITE_DONE)
                 throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, errorOf(h.db)));
-            if (lang.inOld)
+            if (languageInOld)
                 ++summary.languageRowsAdded;
             else
                 ++summary.languageRowsShipped;

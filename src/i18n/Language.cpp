@@ -1,5 +1,6 @@
 #include "Language.h"
 
+#include "db/DbError.h"
 #include "db/Query.h"
 
 #include <QCoreApplication>
@@ -122,5 +123,22 @@ void useLanguage(bool english)
 }
 
 bool usingEnglish() { return g_english; }
+
+bool useDatabaseLanguage(db::Query& languageQuery)
+{
+    bool english = false;
+    try {
+        english = writtenInEnglish(readRows(languageQuery));
+    } catch (const db::DbError&) {
+    }
+    useLanguage(english);
+    return english;
+}
+
+QString shippedTextInUse(const QString& key)
+{
+    const ShippedText* s = shippedText(key);
+    return !s ? QString() : g_english ? s->english : s->turkish;
+}
 
 } // namespace i18n

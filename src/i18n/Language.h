@@ -35,6 +35,11 @@ QList<QPair<QString, QString>> readRows(db::Query& languageQuery);
 // - Qt's own texts (context menus, file dialogs) in Turkish for a Turkish database.
 // A call again (another database) re-decides what an earlier call decided.
 void useLanguage(bool english);
+// Reads the database's language through `languageQuery` and uses it; a table that cannot be
+// read leaves Turkish. Returns true for English.
+bool useDatabaseLanguage(db::Query& languageQuery);
+// The shipped text of `key` in the language in use; empty when none is shipped.
+QString shippedTextInUse(const QString& key);
 // What useLanguage decided last (false before any call).
 bool usingEnglish();
 

@@ -32,9 +32,8 @@ QString Translator::text(const QString& key)
     const QString found = Ceviri_Bul(key);
     if (found != key)
         return found;
-    if (const ShippedText* s = shippedText(key))
-        return usingEnglish() ? s->english : s->turkish;
-    return key;
+    const QString shipped = shippedTextInUse(key);
+    return shipped.isEmpty() ? key : shipped;
 }
 
 void Translator::Form_Cevir(QWidget* window)
