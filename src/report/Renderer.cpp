@@ -251,7 +251,7 @@ private:
                 out += p.text;
                 break;
             case TextPiece::Page:
-                p.text = QString::number(page + 1);
+                p.text = pageNumber(page + 1, m_locale);
                 p.kind = TextPiece::Literal;
                 out += p.text;
                 break;
@@ -310,7 +310,8 @@ private:
         auto it = m_pictures.constFind(key);
         if (it == m_pictures.constEnd()) {
             Decoded d;
-            d.image = decodePicture(bytes, &d.error);
+            // Decoded no finer than kept below, so a camera's picture costs no more than that.
+            d.image = decodePicture(bytes, &d.error, 2 * qMax(target.width(), target.height()));
             if (!d.image.isNull() && target.width() > 0 && target.height() > 0
                 && (d.image.width() > 2 * target.width() || d.image.height() > 2 * target.height())) {
                 // Finer than any printer shows at this size: keep a lighter copy.
@@ -330,7 +331,7 @@ private:
     // [Pages] becomes known; then every text is broken into lines, once.
     void finish()
     {
-        const QString pages = QString::number(m_doc.m_pages.size());
+        const QString pages = pageNumber(int(m_doc.m_pages.size()), m_locale);
         for (Pending& p : m_pending) {
             QString out;
             for (const TextPiece& piece : std::as_const(p.pieces))
