@@ -133,8 +133,13 @@ void TFormSoz_Yazdir::FormShow()
         const QString what = layoutDescription(n);
         if (!what.isEmpty())
             row += QStringLiteral(" — ") + what;
-        row += QStringLiteral(" (") + QFileInfo(layoutPath(n)).fileName() + QLatin1Char(')');
-        StringGrid1->item(n - 1, 0)->setText(row);
+        const QString path = layoutPath(n);
+        row += QStringLiteral(" (") + QFileInfo(path).fileName() + QLatin1Char(')');
+        QTableWidgetItem* item = StringGrid1->item(n - 1, 0);
+        item->setText(row);
+        item->setToolTip(QDir::toNativeSeparators(path));
+        // A missing layout stays choosable (its path is shown then) but reads as absent.
+        item->setForeground(QFileInfo(path).isFile() ? palette().text() : palette().brush(QPalette::Disabled, QPalette::Text));
         widest = std::max(widest, StringGrid1->fontMetrics().horizontalAdvance(row));
     }
     // Wide enough for the longest row, as the window's language makes it.

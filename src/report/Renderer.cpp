@@ -310,8 +310,10 @@ private:
         auto it = m_pictures.constFind(key);
         if (it == m_pictures.constEnd()) {
             Decoded d;
-            // Decoded no finer than kept below, so a camera's picture costs no more than that.
-            d.image = decodePicture(bytes, &d.error, 2 * qMax(target.width(), target.height()));
+            // Decoded at most a pixel finer than kept as it is below, so a camera's picture costs
+            // little and still comes down to print size.
+            const int maxSide = 2 * qMax(target.width(), target.height());
+            d.image = decodePicture(bytes, &d.error, maxSide > 0 ? maxSide + 1 : 0);
             if (!d.image.isNull() && target.width() > 0 && target.height() > 0
                 && (d.image.width() > 2 * target.width() || d.image.height() > 2 * target.height())) {
                 // Finer than any printer shows at this size: keep a lighter copy.

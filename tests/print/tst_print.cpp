@@ -400,6 +400,8 @@ private slots:
         q.fieldByName(QStringLiteral("Ad")).setAsString(QStringLiteral("Ayşe"));
         q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).setAsString(QStringLiteral("Ayşe Yılmaz"));
         q.fieldByName(QStringLiteral("Arac_Plaka")).setAsString(QStringLiteral("06 ÇĞ 2026"));
+        q.fieldByName(QStringLiteral("Cikis_Tarihi")).setAsDate(QDate(2026, 5, 1));
+        q.fieldByName(QStringLiteral("Donus_Tarihi")).setAsDate(QDate(2026, 5, 6));
         q.fieldByName(QStringLiteral("Gun")).setAsInteger(5);
         for (int i = 1; i <= 5; ++i) {
             q.fieldByName(QStringLiteral("Ek%1").arg(i)).clear();
@@ -413,6 +415,7 @@ private slots:
         q.fieldByName(QStringLiteral("Ek5_Gun_Sec")).setAsString(once);
         q.fieldByName(QStringLiteral("Ek5_Aciklama")).setAsString(QStringLiteral("Tek Yön Bırakma"));
         q.post();
+        QCOMPARE(q.fieldByName(QStringLiteral("Gun")).asInteger(), 5);
 
         const print::ExtraChargeDataSet& extras = cw.w().printing().frDBDataSetEkBedel;
         QCOMPARE(extras.name(), QStringLiteral("Ek_Bedel"));
