@@ -123,6 +123,40 @@ QStringList foldVariants(const QString& text, int limit)
     return out;
 }
 
+// Turkish alphabetical order with letter case folded; other characters after the letters.
+static int turkishWeight(QChar ch)
+{
+    static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöpqrsştuüvwxyz");
+    char16_t c = ch.unicode();
+    if (c == u'I')
+        c = 0x0131;
+    else if (c == 0x0130)
+        c = u'i';
+    else
+        c = QChar(c).toLower().unicode();
+    if (c < u'a' && c < 0x80)
+        return c; // digits, blanks and punctuation before letters
+    const int pos = alphabet.indexOf(QChar(c));
+    if (pos >= 0)
+        return 0x100 + pos;
+    return 0x200 + c;
+}
+
+int compareTurkish(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int wa = turkishWeight(a.at(i));
+        const int wb = turkishWeight(b.at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b); // same letters: keep a total order
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 QString prefixUpperBound(const QString& prefix)
 {
     QString out = prefix.toLower(); // the columns compare ASCII letters folded to lower case
