@@ -88,8 +88,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 int turkishCollation(void*, int len1, const void* s1, int len2, const void* s2)
 {
-    return SqlDialect::compareTurkish(QString::fromUtf8(static_cast<const char*>(s1), len1),
-                                      QString::fromUtf8(static_cast<const char*>(s2), len2));
+    return SqlDialect::compareTurkishUtf8(static_cast<const char*>(s1), len1, static_cast<const char*>(s2), len2);
 }
 
 } // namespace

@@ -499,13 +499,21 @@ private slots:
             // The keypad's Enter, and Enter with nothing new typed, do no more.
             QTest::keyClick(f->DateTimePicker1, Qt::Key_Enter, Qt::KeypadModifier);
             QVERIFY(f->isVisible());
+            // Enter in the calendar picks its day, and only that.
+            QTest::keyClick(f->DateTimePicker1, Qt::Key_F4);
+            QVERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->DBPlanner1->periodStart(), QDate(2026, 4, 21));
             // A date half typed is said; the planner stays where it was.
             f->DateTimePicker1->selectAll();
             QTest::keyClicks(f->DateTimePicker1, "3104");
             QTest::keyClick(f->DateTimePicker1, Qt::Key_Return);
             QVERIFY(f->isVisible());
             QCOMPARE(cw.prompts.shown.size(), 1);
-            QCOMPARE(f->DBPlanner1->periodStart(), QDate(2026, 4, 20));
+            QCOMPARE(f->DBPlanner1->periodStart(), QDate(2026, 4, 21));
             QTest::keyClick(f->DateTimePicker1, Qt::Key_Escape); // takes back the typing
             QVERIFY(f->isVisible());
             QTest::keyClick(f->DateTimePicker1, Qt::Key_Escape);
