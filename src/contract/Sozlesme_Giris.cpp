@@ -797,42 +797,88 @@ void TFormSozlesme::SpeedButton1Click()
     putKey(QStringLiteral("Arac_Plaka"), plate);
 }
 
+namespace {
+
+// A rental's time on the road, to the minute. A side without a time of day takes the whole day:
+// out from its first moment, back at its last.
+struct RentalSpan {
+    QDateTime out;
+    QDateTime back;
+    bool outTimed = false;
+    bool backTimed = false;
+};
+
+RentalSpan spanOf(const db::Query& q)
+{
+    const auto at = [&q](const char* dateField, const char* timeField, bool endOfDay) {
+        const QDate day = q.fieldByName(QLatin1String(dateField)).asDate();
+        const db::Field& time = q.fieldByName(QLatin1String(timeField));
+        if (time.isNull())
+            return QDateTime(day, endOfDay ? QTime(23, 59, 59, 999) : QTime(0, 0), Qt::UTC);
+        const QTime t = time.asTime();
+        return QDateTime(day, QTime(t.hour(), t.minute()), Qt::UTC); // the minute shown is the minute meant
+    };
+    RentalSpan span{at("Cikis_Tarihi", "Cikis_Saati", false), at("Donus_Tarihi", "Donus_Saati", true),
+                    !q.fieldByName(QStringLiteral("Cikis_Saati")).isNull(),
+                    !q.fieldByName(QStringLiteral("Donus_Saati")).isNull()};
+    if (span.back < span.out) {
+        std::swap(span.out, span.back);
+        std::swap(span.outTimed, span.backTimed);
+    }
+    return span;
+}
+
+// A day as the clerk reads it, with its time when the contract has one.
+QString dayText(const QDateTime& at, bool timed)
+{
+    return timed ? fmt::date(at.date()) + QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm"))
+                 : fmt::date(at.date());
+}
+
+} // namespace
+
 bool TFormSozlesme::vehicleFree(const QString& plate)
 {
     const bool shown = ADOQuerySozlesme.isActive() && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
-    QDate out = clock().date();
-    QDate back = out.addDays(1); // a new contract's own default period
+    RentalSpan wanted;
     qint64 own = 0;
     if (shown) {
-        out = ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate();
-        back = ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).asDate();
+        if (db::isZeroDate(ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate())
+            || db::isZeroDate(ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()))
+            return true;
+        wanted = spanOf(ADOQuerySozlesme);
         own = ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger();
+    } else {
+        // A new contract's own default period: today and tomorrow, whole days.
+        const QDate today = clock().date();
+        wanted = {QDateTime(today, QTime(0, 0), Qt::UTC), QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
     }
-    if (db::isZeroDate(out) || db::isZeroDate(back))
-        return true;
-    if (back < out)
-        std::swap(out, back);
+    // The rentals of the plate on those days; their times decide below.
     db::Query clash(DataModule1.ADOConnection1, QStringLiteral("ADOQueryCakisma"));
-    clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Donus_Tarihi, Surucu_Ad_Soyad From Sozlesme"));
+    clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Surucu_Ad_Soyad"
+                                 " From Sozlesme"));
     clash.addLine(QStringLiteral("Where Arac_Plaka=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)"));
     clash.addLine(QStringLiteral("and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
-    clash.addLine(QStringLiteral("Order by Cikis_Tarihi"));
+    clash.addLine(QStringLiteral("Order by Cikis_Tarihi, Kimlik"));
     clash.setParam(QStringLiteral("Plaka"), plate);
     clash.setParam(QStringLiteral("Kimlik"), own);
     clash.setParam(QStringLiteral("Kirada"), texts().Kirada);
     clash.setParam(QStringLiteral("Rezervasyon"), texts().Rezervasyon);
-    clash.setParam(QStringLiteral("Ilk"), out);
-    clash.setParam(QStringLiteral("Sonraki"), back.addDays(1));
+    clash.setParam(QStringLiteral("Ilk"), wanted.out.date());
+    clash.setParam(QStringLiteral("Sonraki"), wanted.back.date().addDays(1));
     clash.open();
-    if (clash.isEmpty())
-        return true;
-    const QLocale locale;
-    const QString text = Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
-                             .arg(clash.fieldByName(QStringLiteral("Kimlik")).asInteger())
-                             .arg(fmt::date(clash.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate()),
-                                  fmt::date(clash.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()),
-                                  clash.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString());
-    return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
+    for (clash.first(); !clash.eof(); clash.next()) {
+        const RentalSpan other = spanOf(clash);
+        // Back at 08:00 leaves the car free for 21:13 the same day; the same minute does not.
+        if (other.back < wanted.out || other.out > wanted.back)
+            continue;
+        const QString text = Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
+                                 .arg(clash.fieldByName(QStringLiteral("Kimlik")).asInteger())
+                                 .arg(dayText(other.out, other.outTimed), dayText(other.back, other.backTimed),
+                                      clash.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString());
+        return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
+    }
+    return true;
 }
 
 void TFormSozlesme::showSoftWarnings()

@@ -43,15 +43,17 @@ void DateEdit::apply(const QDate& date)
     emit dateChanged(m_date);
 }
 
-void DateEdit::commit()
+bool DateEdit::commit()
 {
     if (!m_modified)
-        return;
+        return true;
     try {
         apply(m_picker.typedDate());
+        return true;
     } catch (const db::DbError& e) {
         prompts().error(window(), e.message());
         refocusLater(this);
+        return false;
     }
 }
 
@@ -77,6 +79,11 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && m_modified) {
         apply(m_date);
+        event->accept();
+        return;
+    }
+    // Enter takes the typed date before the window acts on it; a text that is no date stops it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !commit()) {
         event->accept();
         return;
     }

@@ -18,6 +18,10 @@ public:
     QDate date() const;
     void setDate(const QDate& date);
 
+    // Takes the typed date as the box's date (dateChanged when it differs). A text that is no
+    // date is said in a message and the focus stays; false then.
+    bool commit();
+
     void setButtonTexts(const QString& today, const QString& clear);
     void showPopup() { m_picker.showPopup(); }
     bool isPopupVisible() const { return m_picker.isPopupVisible(); }
@@ -32,7 +36,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void commit();
     void apply(const QDate& date);
 
     DatePicker m_picker;

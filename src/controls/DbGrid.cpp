@@ -124,6 +124,15 @@ DbGrid::DbGrid(QWidget* parent)
         applyColumnLayout(m_model->columnCount() != m_laidOutColumns);
         syncView();
     });
+    // A group closed over the selected row: the group row is what the clerk sees selected now.
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& group) {
+        for (QModelIndex p = m_tree->currentIndex().parent(); p.isValid(); p = p.parent()) {
+            if (p == group) {
+                m_tree->setCurrentIndex(group);
+                return;
+            }
+        }
+    });
     connect(m_groups, &QAbstractItemModel::modelAboutToBeReset, this, &DbGrid::rememberExpanded);
     connect(m_groups, &QAbstractItemModel::modelReset, this, [this] {
         applyTreeWidths();
@@ -308,6 +317,40 @@ void DbGrid::applyGrouping()
 
 int DbGrid::currentRow() const { return m_model->currentRow(); }
 
+DbGrid::Selected DbGrid::selected() const
+{
+    const db::Query* query = dataSet();
+    const int row = m_model->currentRow();
+    if (!query || !query->isActive() || m_model->rowCount() == 0)
+        return Selected::Nothing;
+    if (!isGrouped())
+        return row >= 0 && m_table->currentIndex().row() == row ? Selected::Row : Selected::Nothing;
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid())
+        return Selected::Nothing;
+    if (m_groups->isGroup(current))
+        return Selected::Group;
+    if (row < 0 || m_groups->sourceRow(current) != row)
+        return Selected::Nothing;
+    // A row inside a closed group is not seen: it is not chosen.
+    for (QModelIndex p = current.parent(); p.isValid(); p = p.parent()) {
+        if (!m_tree->isExpanded(p))
+            return Selected::Nothing;
+    }
+    return Selected::Row;
+}
+
+bool DbGrid::toggleSelectedGroup()
+{
+    if (!isGrouped())
+        return false;
+    const QModelIndex current = m_tree->currentIndex();
+    if (!m_groups->isGroup(current))
+        return false;
+    m_tree->setExpanded(current, !m_tree->isExpanded(current));
+    return true;
+}
+
 bool DbGrid::commitPending()
 {
     if (m_closing)
@@ -348,6 +391,7 @@ void DbGrid::translateCaptions(const std::function<QString(const QString&)>& loo
         m_model->setCaption(column.key(), lookup(column.key()));
     m_panel->setHint(groupHint(m_hintKey, lookup(m_hintKey)));
     m_csvAction->setText(lookup(QStringLiteral("Excel_Aktar")));
+    fitCaptions();
     if (isGrouped()) {
         QList<QPair<QString, QString>> chips;
         for (const QString& field : std::as_const(m_groupFields))
@@ -609,8 +653,26 @@ void DbGrid::applyColumnLayout(bool widths)
         if (widths && column.width > 0)
             m_table->setColumnWidth(c, column.width);
     }
-    if (widths)
+    if (widths) {
         m_laidOutColumns = count;
+        fitCaptions();
+    }
+}
+
+void DbGrid::fitCaptions()
+{
+    // Every caption shows whole, in either language; a column is never narrower than its data
+    // width.
+    QHeaderView* header = m_table->horizontalHeader();
+    const int count = m_model->columnCount();
+    for (int c = 0; c < count; ++c) {
+        const GridColumn& column = m_model->column(c);
+        if (!column.visible)
+            continue;
+        const int base = column.width > 0 ? column.width : header->defaultSectionSize();
+        m_table->setColumnWidth(c, std::max(base, header->sectionSizeHint(c)));
+    }
+    applyTreeWidths();
 }
 
 void DbGrid::applyTreeWidths()

@@ -82,6 +82,14 @@ public:
 
     // Model row of the data set's current record (the new row while inserting), -1 without one.
     int currentRow() const;
+
+    // What the row the clerk sees selected is: a row of the data set (the data set stands on
+    // it), a group row of the grouped list, or nothing to choose (an empty list, or no row
+    // selected that can be seen).
+    enum class Selected { Nothing, Group, Row };
+    Selected selected() const;
+    // Opens or closes the group row the grouped list stands on; false when it stands on none.
+    bool toggleSelectedGroup();
     // Stores the row being edited or inserted, an open cell's text included (the window calls it
     // when the grid is left and when it closes). A refusal is shown; false then.
     bool commitPending();
@@ -133,6 +141,7 @@ private:
     void setViewCurrent(QWidget* view, const QModelIndex& index);
     void closeEditor(bool revert);
     void applyColumnLayout(bool widths);
+    void fitCaptions();
     void applyTreeWidths();
     void applyGrouping();
     void applyEditTriggers();

@@ -1,8 +1,8 @@
 #include "GridGroupModel.h"
 
 #include "QueryTableModel.h"
+#include "db/SqlDialect.h"
 
-#include <QCollator>
 #include <QDateTime>
 #include <QFont>
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 // Separates the values of a group path; a character no typed value holds.
 const QChar pathSeparator(0x1F);
 
-int compareValues(const QVariant& a, const QVariant& b, const QCollator& collator)
+int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool aNull = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
     const bool bNull = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
@@ -33,7 +33,7 @@ int compareValues(const QVariant& a, const QVariant& b, const QCollator& collato
         const QDateTime y = b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    return collator.compare(a.toString(), b.toString());
+    return db::SqlDialect::compareTurkish(a.toString(), b.toString());
 }
 
 } // namespace
@@ -84,7 +84,8 @@ QString GridGroupModel::keyOf(int row, int sourceColumn) const
         return QString();
     switch (v.typeId()) {
     case QMetaType::QString:
-        return v.toString();
+        // "Tofaş", "TOFAŞ" and "tofaş" are one group, as a search takes them for one.
+        return db::SqlDialect::foldCase(v.toString());
     case QMetaType::LongLong:
         return QString::number(v.toLongLong());
     case QMetaType::Double:
@@ -121,6 +122,8 @@ void GridGroupModel::build()
     const int n = m_source->rowCount();
     const int depth = levels();
     std::vector<QHash<QString, int>> children(1);
+    // Per group, how often each spelling of its text occurs: the most common one heads it.
+    std::vector<QHash<QString, int>> spellings(1);
     m_leafGroup.assign(static_cast<size_t>(n), 0);
     m_leafPos.assign(static_cast<size_t>(n), 0);
     for (int r = 0; r < n; ++r) {
@@ -142,11 +145,20 @@ void GridGroupModel::build()
                 m_groups.push_back(std::move(created));
                 m_groups[static_cast<size_t>(g)].groups.push_back(child);
                 children.emplace_back();
+                spellings.emplace_back();
             } else {
                 child = it.value();
             }
             g = child;
-            ++m_groups[static_cast<size_t>(g)].count;
+            Group& group = m_groups[static_cast<size_t>(g)];
+            ++group.count;
+            if (group.value.typeId() == QMetaType::QString) {
+                const QVariant spelling = m_source->rawValue(r, column);
+                int& seen = spellings[static_cast<size_t>(g)][spelling.toString()];
+                // The first spelling met wins a tie.
+                if (++seen > spellings[static_cast<size_t>(g)].value(group.value.toString()))
+                    group.value = spelling;
+            }
         }
         Group& last = m_groups[static_cast<size_t>(g)];
         m_leafGroup[static_cast<size_t>(r)] = g;
@@ -155,13 +167,11 @@ void GridGroupModel::build()
     }
     m_groups[0].count = n;
 
-    // Groups in the order of their values (the rows inside keep the data set's order).
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Groups in Turkish alphabetical order of their values (the rows inside keep the data set's
+    // order).
     for (Group& group : m_groups) {
         std::stable_sort(group.groups.begin(), group.groups.end(), [&](int a, int b) {
-            return compareValues(m_groups[static_cast<size_t>(a)].value, m_groups[static_cast<size_t>(b)].value, collator)
-                   < 0;
+            return compareValues(m_groups[static_cast<size_t>(a)].value, m_groups[static_cast<size_t>(b)].value) < 0;
         });
         for (size_t i = 0; i < group.groups.size(); ++i)
             m_groups[static_cast<size_t>(group.groups[i])].row = static_cast<int>(i);

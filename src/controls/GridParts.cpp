@@ -436,6 +436,14 @@ void GridTree::keyPressEvent(QKeyEvent* event)
 void GridTree::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && !m_grid->isClosing() && m_grid->groupModel()->isGroup(at) && at.column() > 0) {
+        // The group's caption spans the row: a double-click anywhere on it opens or closes it
+        // (the view itself would only answer on the first column).
+        const QModelIndex group = at.siblingAtColumn(0);
+        setExpanded(group, !isExpanded(group));
+        event->accept();
+        return;
+    }
     if (!at.isValid() || m_grid->isClosing() || m_grid->groupModel()->isGroup(at)) {
         QTreeView::mouseDoubleClickEvent(event); // a group row opens or closes
         return;

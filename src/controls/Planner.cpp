@@ -1,10 +1,14 @@
 #include "Planner.h"
 
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -15,17 +19,21 @@ constexpr int kLaneHeight = 36;
 constexpr int kLaneGap = 3;
 } // namespace
 
-Planner::Planner(QWidget* parent) : QWidget(parent)
+Planner::Planner(QWidget* parent) : QWidget(parent), m_scroll(new QScrollBar(Qt::Vertical, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->hide();
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 void Planner::setPeriod(const QDate& start, int days)
 {
     m_start = start;
     m_days = std::max(1, days);
+    updateScrollBar();
     update();
 }
 
@@ -38,8 +46,80 @@ void Planner::setResourceName(const QString& name)
 void Planner::setItems(const QList<PlannerItem>& items)
 {
     m_items = items;
+    m_scroll->setValue(0); // another vehicle or period: from its first lane
+    updateScrollBar();
     updateGeometry();
     update();
+}
+
+int Planner::lanesHeight(int lanes) const { return 8 + lanes * (kLaneHeight + kLaneGap); }
+
+int Planner::laneCount() const
+{
+    int lanes = 1;
+    for (const Bar& b : layoutBars())
+        lanes = std::max(lanes, b.lane + 1);
+    return lanes;
+}
+
+QRect Planner::lanesArea() const
+{
+    const int right = m_scroll->isVisibleTo(this) ? m_scroll->x() : width();
+    return QRect(kResourceWidth, kHeaderHeight + 1, right - kResourceWidth, height() - kHeaderHeight - 1);
+}
+
+void Planner::updateScrollBar()
+{
+    // Lanes beyond the planner's height scroll under the day header.
+    const int area = height() - kHeaderHeight;
+    const int needed = m_start.isValid() ? lanesHeight(laneCount()) : 0;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (needed > area && area > 0) {
+        m_scroll->setGeometry(width() - extent, kHeaderHeight, extent, area);
+        m_scroll->setRange(0, needed - area);
+        m_scroll->setPageStep(area);
+        m_scroll->setSingleStep(kLaneHeight + kLaneGap);
+        m_scroll->show();
+    } else {
+        m_scroll->setRange(0, 0);
+        m_scroll->hide();
+    }
+}
+
+QRect Planner::itemRect(qint64 key) const
+{
+    for (const Bar& b : layoutBars()) {
+        if (b.item.key == key)
+            return b.rect.toAlignedRect();
+    }
+    return QRect();
+}
+
+void Planner::scrollToItem(qint64 key)
+{
+    const QRect r = itemRect(key);
+    const QRect area = lanesArea();
+    if (!r.isValid())
+        return;
+    if (r.top() < area.top())
+        m_scroll->setValue(m_scroll->value() - (area.top() - r.top()) - 4);
+    else if (r.bottom() > area.bottom())
+        m_scroll->setValue(m_scroll->value() + (r.bottom() - area.bottom()) + 4);
+}
+
+void Planner::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateScrollBar();
+}
+
+void Planner::wheelEvent(QWheelEvent* event)
+{
+    if (!m_scroll->isVisibleTo(this)) {
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(m_scroll, event);
 }
 
 void Planner::setMarkedPeriod(const QDate& from, const QDate& to)
@@ -74,7 +154,8 @@ QList<PlannerItem> Planner::visibleItems() const
 
 QRectF Planner::dayColumn(int day) const
 {
-    const double w = double(width() - kResourceWidth) / m_days;
+    const int right = m_scroll->isVisibleTo(this) ? m_scroll->x() : width();
+    const double w = double(right - kResourceWidth) / m_days;
     return QRectF(kResourceWidth + day * w, 0, w, height());
 }
 
@@ -100,20 +181,14 @@ QList<Planner::Bar> Planner::layoutBars() const
         const int last = std::min<qint64>(m_days - 1, m_start.daysTo(to));
         const QRectF a = dayColumn(first);
         const QRectF b = dayColumn(last);
-        const QRectF rect(a.left() + 2, kHeaderHeight + 4 + lane * (kLaneHeight + kLaneGap), b.right() - a.left() - 4,
-                          kLaneHeight);
+        const QRectF rect(a.left() + 2, kHeaderHeight + 4 + lane * (kLaneHeight + kLaneGap) - m_scroll->value(),
+                          b.right() - a.left() - 4, kLaneHeight);
         bars << Bar{i, lane, rect};
     }
     return bars;
 }
 
-QSize Planner::sizeHint() const
-{
-    int lanes = 1;
-    for (const Bar& b : layoutBars())
-        lanes = std::max(lanes, b.lane + 1);
-    return QSize(kResourceWidth + m_days * 44, kHeaderHeight + 8 + lanes * (kLaneHeight + kLaneGap));
-}
+QSize Planner::sizeHint() const { return QSize(kResourceWidth + m_days * 44, kHeaderHeight + lanesHeight(laneCount())); }
 
 QSize Planner::minimumSizeHint() const { return QSize(kResourceWidth + m_days * 24, kHeaderHeight + kLaneHeight + 10); }
 
@@ -178,7 +253,8 @@ void Planner::paintEvent(QPaintEvent*)
         }
     }
 
-    // The rentals.
+    // The rentals, scrolled under the day header.
+    p.setClipRect(lanesArea());
     for (const Bar& bar : layoutBars()) {
         const QColor fill = bar.lane % 2 ? QColor(255, 214, 153) : QColor(173, 214, 255);
         p.setPen(QPen(fill.darker(150), 1));
@@ -200,7 +276,7 @@ bool Planner::event(QEvent* e)
     if (e->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(e);
         for (const Bar& bar : layoutBars()) {
-            if (bar.rect.contains(help->pos())) {
+            if (bar.rect.contains(help->pos()) && lanesArea().contains(help->pos())) {
                 const QLocale l;
                 const QString tip = QStringLiteral("%1 — %2\n%3\n%4")
                                         .arg(l.toString(bar.item.start, QLocale::ShortFormat),

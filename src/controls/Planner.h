@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollBar;
+
 namespace ui {
 
 // One rental drawn on the planner.
@@ -17,7 +19,9 @@ struct PlannerItem {
 };
 
 // A time line of one row: one cell per day over a period, weekends shaded, each rental a bar
-// from its start to its end day, overlapping bars stacked so all stay visible. Read-only.
+// from its start to its end day, overlapping bars stacked. When the stack is taller than the
+// planner, its lanes scroll under the fixed day header (wheel or scroll bar), so every rental
+// can be seen. Read-only.
 class Planner : public QWidget {
     Q_OBJECT
 public:
@@ -37,11 +41,23 @@ public:
     // Shown across the row when there is nothing to draw (no vehicle, no date).
     void setEmptyText(const QString& text);
 
+    // Stacked lanes of the rentals in the period (at least 1).
+    int laneCount() const;
+    // Where the bar of rental `key` is drawn now (scrolling included), invalid when not drawn.
+    QRect itemRect(qint64 key) const;
+    // The part of the planner the lanes show through, below the day header.
+    QRect lanesArea() const;
+    // Scrolls the lanes so the bar of rental `key` is in view.
+    void scrollToItem(qint64 key);
+    QScrollBar* verticalScrollBar() const { return m_scroll; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -52,6 +68,8 @@ private:
     };
     QList<Bar> layoutBars() const;
     QRectF dayColumn(int day) const;
+    int lanesHeight(int lanes) const;
+    void updateScrollBar();
 
     QDate m_start;
     int m_days = 16;
@@ -59,6 +77,7 @@ private:
     QList<PlannerItem> m_items;
     QDate m_markFrom, m_markTo;
     QString m_emptyText;
+    QScrollBar* m_scroll;
 };
 
 } // namespace ui

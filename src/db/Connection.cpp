@@ -86,39 +86,9 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(p, p + pattern.size(), t, t + value.size(), esc) ? 1 : 0);
 }
 
-// Turkish alphabetical order with letter case folded; other characters after the letters.
-int turkishWeight(QChar ch)
-{
-    static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöpqrsştuüvwxyz");
-    char16_t c = ch.unicode();
-    if (c == u'I')
-        c = 0x0131;
-    else if (c == 0x0130)
-        c = u'i';
-    else
-        c = QChar(c).toLower().unicode();
-    if (c < u'a' && c < 0x80)
-        return c; // digits, blanks and punctuation before letters
-    const int pos = alphabet.indexOf(QChar(c));
-    if (pos >= 0)
-        return 0x100 + pos;
-    return 0x200 + c;
-}
-
 int turkishCollation(void*, int len1, const void* s1, int len2, const void* s2)
 {
-    const QString a = QString::fromUtf8(static_cast<const char*>(s1), len1);
-    const QString b = QString::fromUtf8(static_cast<const char*>(s2), len2);
-    const int n = std::min(a.size(), b.size());
-    for (int i = 0; i < n; ++i) {
-        const int wa = turkishWeight(a.at(i));
-        const int wb = turkishWeight(b.at(i));
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a.compare(b); // same letters: keep a total order
+    return SqlDialect::compareTurkishUtf8(static_cast<const char*>(s1), len1, static_cast<const char*>(s2), len2);
 }
 
 } // namespace

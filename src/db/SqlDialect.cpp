@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace db::SqlDialect {
 
@@ -121,6 +123,136 @@ QStringList foldVariants(const QString& text, int limit)
         out = next;
     }
     return out;
+}
+
+namespace {
+
+// Turkish alphabetical order with letter case folded; other characters after the letters.
+int turkishWeight(char32_t c)
+{
+    // The first letters (Latin-1 and Latin Extended-A hold every Turkish one) from a table.
+    static const std::array<int, 0x180> table = [] {
+        static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöpqrsştuüvwxyz");
+        std::array<int, 0x180> t{};
+        for (char32_t c = 0; c < t.size(); ++c) {
+            char32_t l = c == u'I' ? char32_t(0x0131) : c == 0x0130 ? char32_t(u'i') : QChar::toLower(c);
+            const qsizetype pos = alphabet.indexOf(QChar(char16_t(l)));
+            t[c] = l < u'a' ? int(l) : pos >= 0 ? 0x100 + int(pos) : 0x200 + int(l);
+        }
+        return t;
+    }();
+    if (c < table.size())
+        return table[c];
+    return 0x200 + int(QChar::toLower(c));
+}
+
+// The characters of a text one at a time, read in place (a sort compares many thousand times).
+struct Utf16Reader {
+    const QChar* p;
+    const QChar* end;
+    bool next(char32_t& c)
+    {
+        if (p == end)
+            return false;
+        c = p->unicode();
+        ++p;
+        if (QChar::isHighSurrogate(c) && p != end && p->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), p->unicode());
+            ++p;
+        }
+        return true;
+    }
+};
+
+struct Utf8Reader {
+    const unsigned char* p;
+    const unsigned char* end;
+    bool next(char32_t& c)
+    {
+        if (p == end)
+            return false;
+        const unsigned char b = *p++;
+        int more = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            more = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            more = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            more = 3;
+        } else {
+            c = 0xFFFD; // not UTF-8: the bytes decide below
+            return true;
+        }
+        for (; more > 0; --more) {
+            if (p == end || (*p & 0xC0) != 0x80) {
+                c = 0xFFFD;
+                return true;
+            }
+            c = (c << 6) | (*p++ & 0x3F);
+        }
+        return true;
+    }
+};
+
+// Letters first (folded), then the length, then the exact characters: a total order.
+template <typename Reader>
+int compareReaders(Reader a, Reader b)
+{
+    const Reader startA = a;
+    const Reader startB = b;
+    char32_t ca = 0;
+    char32_t cb = 0;
+    for (;;) {
+        const bool moreA = a.next(ca);
+        const bool moreB = b.next(cb);
+        if (!moreA || !moreB) {
+            if (moreA != moreB)
+                return moreA ? 1 : -1;
+            break;
+        }
+        const int wa = turkishWeight(ca);
+        const int wb = turkishWeight(cb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    a = startA;
+    b = startB;
+    while (a.next(ca) && b.next(cb)) {
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int compareTurkish(const QString& a, const QString& b)
+{
+    const int c = compareReaders(Utf16Reader{a.constData(), a.constData() + a.size()},
+                                 Utf16Reader{b.constData(), b.constData() + b.size()});
+    if (c != 0)
+        return c;
+    const int exact = a.compare(b);
+    return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB)
+{
+    const auto* ua = reinterpret_cast<const unsigned char*>(a);
+    const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    const int c = compareReaders(Utf8Reader{ua, ua + lengthA}, Utf8Reader{ub, ub + lengthB});
+    if (c != 0)
+        return c;
+    // Bytes that are no UTF-8 still have a place of their own.
+    const int n = std::memcmp(a, b, size_t(std::min(lengthA, lengthB)));
+    if (n != 0)
+        return n < 0 ? -1 : 1;
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
 }
 
 QString prefixUpperBound(const QString& prefix)

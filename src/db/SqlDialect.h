@@ -43,6 +43,12 @@ QStringList foldVariants(const QString& text, int limit);
 // there is none.
 QString prefixUpperBound(const QString& prefix);
 
+// Turkish alphabetical order, letter case folded (ties broken by the exact text): <0, 0, >0.
+// The collation below compares with it, and so do lists sorted in memory.
+int compareTurkish(const QString& a, const QString& b);
+// The same order on UTF-8 bytes, read in place (the collation).
+int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB);
+
 // Name of the collation our connection registers: Turkish alphabetical order, case folded.
 inline const char* turkishCollation() { return "TURKCE"; }
 

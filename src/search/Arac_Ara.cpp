@@ -12,11 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TFormArac_Ara::TFormArac_Ara(TFormSozlesme& contractWindow)
     : PrefixSearchForm(contractWindow, "FormArac_Ara", "Arac_Ara", "ADOQueryArac",
+                       {QStringLiteral("Arac_Plaka"), QStringLiteral("Marka"), QStringLiteral("Tip")},
                        {QStringLiteral("Arac_Plaka"), QStringLiteral("Marka"), QStringLiteral("Tip")}),
       ADOQueryPlan(contractWindow.DataModule1.ADOConnection1, QStringLiteral("ADOQueryPlan"))
 {
@@ -57,12 +57,14 @@ TFormArac_Ara::TFormArac_Ara(TFormSozlesme& contractWindow)
             ui::guarded(this, [this] { Plan_Yenile(); });
     });
     connect(DateTimePicker1, &ui::DateEdit::dateChanged, this, [this] { ui::guarded(this, [this] { Plan_Yenile(); }); });
+    // Enter in the date box moves the planner to the date typed; it chooses no vehicle.
+    onEnter(DateTimePicker1, [this] { DateTimePicker1->selectAll(); });
 
     ui::guarded(this, [this] {
         FormCreate();
         DBPlanner1->setEmptyText(m_contract.Ceviri_Bul(QStringLiteral("Plan_Bos")));
     });
-    resize(820, 640);
+    fitToList(820, 640);
     m_boxes.first()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -8,7 +8,8 @@
 
 TFormKiralayan::TFormKiralayan(TFormSozlesme& contractWindow)
     : PrefixSearchForm(contractWindow, "FormKiralayan", "Kiralayan_Bilgisi_Ara", "ADOQueryKiralayan",
-                       {QStringLiteral("TC_Kimlik_No"), QStringLiteral("Ad"), QStringLiteral("Soyad")})
+                       {QStringLiteral("TC_Kimlik_No"), QStringLiteral("Ad"), QStringLiteral("Soyad")},
+                       {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("TC_Kimlik_No")})
 {
     buildPrefixSearch({{"Edit1", "TC_Kimlik_No", 150}, {"Edit2", "Ad", 180}, {"Edit3", "Soyad", 180}},
                       {ui::GridColumn::shown(QStringLiteral("TC_Kimlik_No"), QString(), 150),
@@ -16,6 +17,6 @@ TFormKiralayan::TFormKiralayan(TFormSozlesme& contractWindow)
                        ui::GridColumn::shown(QStringLiteral("Soyad"), QString(), 180)});
     cancelButton()->setText(QStringLiteral("İptal"));
     ui::guarded(this, [this] { FormCreate(); });
-    resize(600, 480);
+    fitToList(600, 480);
     m_boxes.first()->setFocus(Qt::OtherFocusReason);
 }

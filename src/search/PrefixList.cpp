@@ -53,15 +53,32 @@ void checkColumns(const QStringList& columns, const QString& column)
         throw db::DbError(QStringLiteral("Listele: unknown column %1").arg(column));
 }
 
+// "Order by" in Turkish alphabetical order: `first`, then the rest of `columns`, so rows equal
+// in the first column ("Ahmet") still come in the order a clerk reads ("Çelik" before "Yıldız").
+QString orderBy(const QStringList& columns, const QStringList& first)
+{
+    QStringList order = first;
+    for (const QString& c : columns) {
+        if (!order.contains(c, Qt::CaseInsensitive))
+            order << c;
+    }
+    for (QString& c : order)
+        c += QStringLiteral(" COLLATE %1").arg(QLatin1String(db::SqlDialect::turkishCollation()));
+    return QStringLiteral("Order by ") + order.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-void openWholeList(db::Query& list, const QStringList& columns)
+void openWholeList(db::Query& list, const QStringList& columns, const QStringList& order)
 {
+    for (const QString& c : order)
+        checkColumns(columns, c);
     list.close();
     list.clearSql();
     list.clearParams();
     list.addLine(QStringLiteral("Select %1 From Sozlesme").arg(columns.join(QLatin1Char(','))));
     list.addLine(QStringLiteral("Group By %1").arg(columns.join(QLatin1Char(','))));
+    list.addLine(orderBy(columns, order));
     list.open();
 }
 
@@ -96,7 +113,7 @@ void openPrefixList(db::Query& list, const QStringList& columns, const QString& 
         list.setParam(QStringLiteral("p"), text + QLatin1Char('%'));
     }
     list.addLine(QStringLiteral("Group By %1").arg(groupBy(columns, column)));
-    list.addLine(QStringLiteral("Order by %1 COLLATE %2").arg(column, QLatin1String(db::SqlDialect::turkishCollation())));
+    list.addLine(orderBy(columns, {column}));
     list.open();
 }
 

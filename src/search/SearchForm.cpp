@@ -3,6 +3,7 @@
 #include "PrefixList.h"
 #include "contract/Sozlesme_Giris.h"
 #include "data/DataModule.h"
+#include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
 
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,8 +43,8 @@ void SearchForm::buildList(QLayout* top, const QList<ui::GridColumn>& columns, b
     dxDBGrid1->setColumns(columns);
     dxDBGrid1->setDataSource(&m_source);
     m_box->addWidget(dxDBGrid1, 1);
-    connect(dxDBGrid1, &ui::DbGrid::doubleClicked, this, &QDialog::accept);
-    connect(dxDBGrid1, &ui::DbGrid::activated, this, &QDialog::accept);
+    connect(dxDBGrid1, &ui::DbGrid::doubleClicked, this, &SearchForm::choose);
+    connect(dxDBGrid1, &ui::DbGrid::activated, this, &SearchForm::choose);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -51,24 +53,71 @@ void SearchForm::buildList(QLayout* top, const QList<ui::GridColumn>& columns, b
     m_ok->setDefault(true);
     m_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Iptal"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    m_cancel->setAutoDefault(false);
+    // Enter on Cancel cancels; it never falls through to OK.
+    m_cancel->setAutoDefault(true);
     for (QPushButton* b : {m_ok, m_cancel}) {
         b->setMinimumWidth(110);
         buttons->addWidget(b);
     }
     m_box->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &SearchForm::choose);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void SearchForm::fitToList(int minimumWidth, int height)
+{
+    QTableView* table = dxDBGrid1->tableView();
+    const int list = table->horizontalHeader()->length() + table->verticalHeader()->width() + 2 * table->frameWidth()
+                     + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    const QMargins margins = m_box->contentsMargins();
+    resize(std::max(minimumWidth, list + margins.left() + margins.right()), height);
+}
+
 void SearchForm::watchSearchBox(QWidget* box) { box->installEventFilter(this); }
+
+void SearchForm::onEnter(QWidget* box, std::function<void()> action)
+{
+    box->installEventFilter(this);
+    m_enterActions.insert(box, std::move(action));
+}
+
+void SearchForm::choose()
+{
+    if (!m_list.isActive() || m_list.isEmpty()) {
+        accept(); // nothing listed: OK closes, choosing nothing
+        return;
+    }
+    switch (dxDBGrid1->selected()) {
+    case ui::DbGrid::Selected::Row:
+        accept();
+        return;
+    case ui::DbGrid::Selected::Group:
+        dxDBGrid1->toggleSelectedGroup();
+        break;
+    case ui::DbGrid::Selected::Nothing:
+        break;
+    }
+    // The window stays open; the clerk goes on in the list.
+    dxDBGrid1->setFocus(Qt::OtherFocusReason);
+}
 
 bool SearchForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Down && !(key->modifiers() & Qt::AltModifier) && dxDBGrid1) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Down && !(key->modifiers() & Qt::AltModifier) && dxDBGrid1
+            && (!qobject_cast<ui::DateEdit*>(watched) || !static_cast<ui::DateEdit*>(watched)->isPopupVisible())) {
             dxDBGrid1->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        const auto action = m_enterActions.constFind(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier
+            && action != m_enterActions.constEnd()) {
+            // A date as typed counts; a text that is no date is said, and nothing runs.
+            auto* date = qobject_cast<ui::DateEdit*>(watched);
+            if (!date || date->commit())
+                ui::guarded(this, [&] { action.value()(); });
             return true;
         }
     }
@@ -76,8 +125,8 @@ bool SearchForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 PrefixSearchForm::PrefixSearchForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey,
-                                   const char* queryName, const QStringList& columns)
-    : SearchForm(contractWindow, objectName, captionKey, queryName), m_columns(columns)
+                                   const char* queryName, const QStringList& columns, const QStringList& firstOrder)
+    : SearchForm(contractWindow, objectName, captionKey, queryName), m_columns(columns), m_firstOrder(firstOrder)
 {
 }
 
@@ -86,7 +135,8 @@ void PrefixSearchForm::buildPrefixSearch(const QList<Box>& boxes, const QList<ui
     // The boxes stand over the list columns they search.
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    row->addSpacing(26); // the list's row indicator
+    m_indent = new QSpacerItem(26, 0, QSizePolicy::Fixed, QSizePolicy::Minimum); // the list's row indicator
+    row->addSpacerItem(m_indent);
     for (const Box& b : boxes) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(b.name));
@@ -101,16 +151,34 @@ void PrefixSearchForm::buildPrefixSearch(const QList<Box>& boxes, const QList<ui
     }
     row->addStretch(1);
     buildList(row, gridColumns, false);
+    for (const Box& b : boxes)
+        m_boxColumns << dxDBGrid1->columnOf(QLatin1String(b.column));
+    connect(dxDBGrid1->tableView()->horizontalHeader(), &QHeaderView::sectionResized, this, &PrefixSearchForm::alignBoxes);
+    alignBoxes();
     QList<QWidget*> chain(m_boxes.begin(), m_boxes.end());
     chain << dxDBGrid1 << okButton() << cancelButton();
     for (int i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 }
 
+void PrefixSearchForm::alignBoxes()
+{
+    // Each box stands over its column, whatever width the caption gave the column.
+    QTableView* table = dxDBGrid1->tableView();
+    m_indent->changeSize(table->frameWidth() + table->verticalHeader()->width(), 0, QSizePolicy::Fixed,
+                         QSizePolicy::Minimum);
+    for (int i = 0; i < m_boxes.size() && i < m_boxColumns.size(); ++i) {
+        if (m_boxColumns[i] >= 0)
+            m_boxes[i]->setFixedWidth(table->columnWidth(m_boxColumns[i]));
+    }
+    if (QLayout* l = m_boxes.isEmpty() ? nullptr : m_boxes.first()->parentWidget()->layout())
+        l->invalidate();
+}
+
 void PrefixSearchForm::FormCreate()
 {
     m_contract.Form_Cevir(this);
-    search::openWholeList(m_list, m_columns);
+    search::openWholeList(m_list, m_columns, m_firstOrder);
 }
 
 void PrefixSearchForm::Listele(const QString& column, const QString& text)

@@ -43,7 +43,8 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
     Label1->setBuddy(Edit1);
     BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Filtre"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
+    // Enter on the button searches; it never falls through to OK.
+    BitBtn3->setAutoDefault(true);
     filters->addWidget(CheckBox1);
     filters->addWidget(dxDateEdit1);
     filters->addWidget(dxDateEdit2);
@@ -57,7 +58,7 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
     QList<GridColumn> columns{
         GridColumn::hidden("Kimlik"),
         GridColumn::hidden("TC_Kimlik_No"),
-        GridColumn::shown("Dondu", "Durum", 80).tinted(),
+        GridColumn::shown("Dondu", "Durum", 92).tinted(), // "Rezervasyon" whole
         GridColumn::shown("Ad", QString(), 110).tinted(),
         GridColumn::shown("Soyad", QString(), 110),
         GridColumn::hidden("Dogum_Yeri"),
@@ -90,12 +91,13 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
     buildList(filters, columns, true);
     dxDBGrid1->setGroupPanelHint(QStringLiteral("Grup_Paneli"));
     cancelButton()->setText(QStringLiteral("Iptal"));
-    watchSearchBox(Edit1);
-    watchSearchBox(dxDateEdit1);
-    watchSearchBox(dxDateEdit2);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtn3Click(); }); });
-    // Enter in the plate box searches, as the Filtre button does.
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { ui::guarded(this, [this] { BitBtn3Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { runFilter(BitBtn3); }); });
+    // Enter in a filter searches, as the Filtre button does: the old list's first row is never
+    // chosen by it.
+    for (QWidget* box : std::initializer_list<QWidget*>{dxDateEdit1, dxDateEdit2, CheckBox1, Edit1}) {
+        watchSearchBox(box);
+        onEnter(box, [this, box] { runFilter(box); });
+    }
     QWidget* chain[] = {dxDateEdit1, dxDateEdit2, CheckBox1, Edit1, BitBtn3, dxDBGrid1, okButton(), cancelButton()};
     for (size_t i = 0; i + 1 < std::size(chain); ++i)
         setTabOrder(chain[i], chain[i + 1]);
@@ -106,7 +108,7 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
         dxDateEdit1->setDate(today);
         dxDateEdit2->setDate(today);
     });
-    resize(960, 560);
+    fitToList(960, 560);
     dxDateEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -116,6 +118,19 @@ void TFormSozlesme_Ara::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         ui::guarded(this, [this] { BitBtn3Click(); });
+    }
+}
+
+void TFormSozlesme_Ara::runFilter(QWidget* from)
+{
+    BitBtn3Click();
+    // The clerk goes on in the list; with nothing found, at the filter to change it.
+    if (!m_list.isEmpty()) {
+        dxDBGrid1->setFocus(Qt::OtherFocusReason);
+    } else if (from) {
+        from->setFocus(Qt::OtherFocusReason);
+        if (auto* box = qobject_cast<QLineEdit*>(from))
+            box->selectAll();
     }
 }
 

@@ -19,6 +19,8 @@ public:
 
     // The search: rebuilt from the filters each time.
     void BitBtn3Click();
+    // The search as the clerk runs it (Filtre, Enter in a filter): then on into the list.
+    void runFilter(QWidget* from);
 
     db::Query& ADOQuerySozlesme_Ara = m_list;
     QCheckBox* CheckBox1 = nullptr;

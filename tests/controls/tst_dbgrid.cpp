@@ -271,9 +271,16 @@ private slots:
         const int column = w.grid->columnOf(field);
         QVERIFY2(column >= 0, qPrintable(field));
         QCOMPARE(w.table()->isColumnHidden(column), hidden);
-        if (width > 0)
-            QCOMPARE(w.table()->columnWidth(column), width);
         QCOMPARE(w.grid->model()->headerData(column, Qt::Horizontal).toString(), caption);
+        if (width > 0) {
+            // The configured width, or wider where the caption needs it.
+            const int shown = w.table()->columnWidth(column);
+            QHeaderView* header = w.table()->horizontalHeader();
+            const int needed = header->fontMetrics().horizontalAdvance(caption)
+                               + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            QVERIFY2(shown >= width && shown >= needed, qPrintable(QStringLiteral("%1 px").arg(shown)));
+            QVERIFY(shown <= std::max(width, needed + 12));
+        }
         QCOMPARE(w.cell(0, field).data(Qt::CheckStateRole).isValid(), tickBox);
         QCOMPARE(shownAccessories(), initial);
         QCOMPARE(w.table()->selectionBehavior(), QAbstractItemView::SelectRows);

@@ -401,6 +401,30 @@ private slots:
         for (q.first(); !q.eof(); q.next())
             names << q.fieldByName("Ad").asString();
         QCOMPARE(names, (QStringList{"cem", "Çetin", "ılgaz", "İlker", "Osman", "Ömer", "Sena", "Şule", "Zeki"}));
+
+        // Lists sorted in memory (the grid's groups) come in the same order as the collation's,
+        // spellings of one name, other scripts and characters beyond the first plane included.
+        m_db->exec(QStringLiteral("INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),('Émile'),('Zoë'),"
+                                  "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('Straße'),('Ωmega'),"
+                                  "('%1x'),('%2y'),('')")
+                       .arg(QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")));
+        q.close();
+        q.open();
+        names.clear();
+        for (q.first(); !q.eof(); q.next())
+            names << q.fieldByName("Ad").asString();
+        QStringList sorted = names;
+        std::reverse(sorted.begin(), sorted.end());
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return db::SqlDialect::compareTurkish(a, b) < 0; });
+        QCOMPARE(sorted, names);
+        for (const QString& a : std::as_const(names)) {
+            for (const QString& b : std::as_const(names)) {
+                const QByteArray x = a.toUtf8(), y = b.toUtf8();
+                QCOMPARE(db::SqlDialect::compareTurkishUtf8(x.constData(), int(x.size()), y.constData(), int(y.size())),
+                         db::SqlDialect::compareTurkish(a, b));
+            }
+        }
     }
 
     void openNeverCreatesTheFile()
