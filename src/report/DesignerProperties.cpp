@@ -521,6 +521,7 @@ void DesignerProperties::buildBand()
     m_bandType = choiceBox({{QStringLiteral("Report title"), int(BandType::ReportTitle)},
                             {QStringLiteral("Page header"), int(BandType::PageHeader)},
                             {QStringLiteral("Master"), int(BandType::Master)},
+                            {QStringLiteral("Detail header"), int(BandType::DetailHeader)},
                             {QStringLiteral("Detail"), int(BandType::Detail)},
                             {QStringLiteral("Summary"), int(BandType::Summary)},
                             {QStringLiteral("Page footer"), int(BandType::PageFooter)}});
@@ -567,7 +568,8 @@ void DesignerProperties::fillBand()
     m_bandType->setCurrentIndex(m_bandType->findData(int(m_band.type)));
     m_bandHeight->setValue(m_band.heightMm);
     m_dataSet->setCurrentText(m_band.dataSet);
-    setRowVisible(m_dataSet, m_band.type == BandType::Detail || m_band.type == BandType::Master);
+    setRowVisible(m_dataSet, m_band.type == BandType::Detail || m_band.type == BandType::Master
+                                 || m_band.type == BandType::DetailHeader);
 }
 
 // ---- the page ---------------------------------------------------------------------------------

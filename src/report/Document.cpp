@@ -23,6 +23,8 @@ namespace {
 // Pictures of pages larger than this are refused rather than allocated.
 constexpr qint64 kMaxImagePixels = 150'000'000;
 constexpr double kPdfDpi = 1200;
+// Lines that only touch the edge of a page's part of a text belong to the other page.
+constexpr double kClipInsetPx = 1;
 
 QPen linePen(const QColor& color, double widthMm)
 {
@@ -66,17 +68,32 @@ void paintItem(QPainter& p, const PageItem& item)
 {
     const ReportObject& o = *item.object;
     const QRectF r = item.rectMm;
+    // Content lies in the whole object's box; a piece shows only its part of it.
+    const QRectF box = item.contentRectMm.isNull() ? r : item.contentRectMm;
+    const QRectF shownPart = item.clipMm.isNull() ? r : item.clipMm.intersected(r);
     if (o.fill.isValid() && o.type != ObjectType::Line && o.type != ObjectType::TickBox)
         p.fillRect(r, o.fill);
+
+    // The visible part in layout pixels from the box's corner: lines and blocks wholly outside it
+    // are not drawn at all, so a text continued on the next page is in each PDF page once.
+    auto layoutClip = [&] {
+        const QRectF c = shownPart.translated(-box.topLeft());
+        return QRectF(mmToLayoutPx(c.left()), mmToLayoutPx(c.top()) + kClipInsetPx, mmToLayoutPx(c.width()),
+                      std::max(0.0, mmToLayoutPx(c.height()) - 2 * kClipInsetPx));
+    };
 
     switch (o.type) {
     case ObjectType::Text:
         if (item.layout) {
             p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-            enterLayoutUnits(p, r);
+            p.setClipRect(shownPart, Qt::IntersectClip);
+            enterLayoutUnits(p, box);
             p.setPen(o.color);
-            item.layout->draw(&p, QPointF(0, item.textTopPx));
+            const QPointF at(0, item.textTopPx);
+            if (box == shownPart)
+                item.layout->draw(&p, at);
+            else
+                item.layout->draw(&p, at, {}, layoutClip());
             p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
@@ -84,10 +101,10 @@ void paintItem(QPainter& p, const PageItem& item)
     case ObjectType::RichText:
         if (item.rich) {
             p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-            enterLayoutUnits(p, r);
+            p.setClipRect(shownPart, Qt::IntersectClip);
+            enterLayoutUnits(p, box);
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, 0, mmToLayoutPx(r.width()), mmToLayoutPx(r.height()));
+            ctx.clip = box == shownPart ? QRectF(0, 0, mmToLayoutPx(r.width()), mmToLayoutPx(r.height())) : layoutClip();
             ctx.palette.setColor(QPalette::Text, Qt::black);
             item.rich->documentLayout()->draw(&p, ctx);
             p.restore();
@@ -95,14 +112,18 @@ void paintItem(QPainter& p, const PageItem& item)
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
         break;
     case ObjectType::Picture:
-        if (!item.picture.isNull() && r.width() > 0 && r.height() > 0) {
-            QRectF target = r;
+        if (!item.picture.isNull() && box.width() > 0 && box.height() > 0) {
+            QRectF target = box;
             if (o.keepAspect) {
-                QSizeF s = QSizeF(item.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                QSizeF s = QSizeF(item.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
                 target = QRectF(QPointF(0, 0), s);
-                target.moveCenter(r.center());
+                target.moveCenter(box.center());
             }
+            p.save();
+            if (box != shownPart)
+                p.setClipRect(shownPart, Qt::IntersectClip);
             p.drawImage(target, item.picture);
+            p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
         break;
