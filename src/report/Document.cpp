@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -25,6 +26,7 @@ constexpr qint64 kMaxImagePixels = 150'000'000;
 constexpr double kPdfDpi = 1200;
 // Lines that only touch the edge of a page's part of a text belong to the other page.
 constexpr double kClipInsetPx = 1;
+constexpr double kLineSlackPx = 1;
 
 QPen linePen(const QColor& color, double widthMm)
 {
@@ -64,6 +66,17 @@ void enterLayoutUnits(QPainter& p, const QRectF& r)
     p.scale(s, s);
 }
 
+// Draws the lines of `layout` (its origin at `origin`) that lie wholly between two heights.
+void drawLinesWithin(QPainter& p, const QTextLayout& layout, const QPointF& origin, double top, double bottom)
+{
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double y = origin.y() + line.y();
+        if (y >= top - kLineSlackPx && y + line.height() <= bottom + kLineSlackPx)
+            line.draw(&p, origin);
+    }
+}
+
 void paintItem(QPainter& p, const PageItem& item)
 {
     const ReportObject& o = *item.object;
@@ -74,13 +87,11 @@ void paintItem(QPainter& p, const PageItem& item)
     if (o.fill.isValid() && o.type != ObjectType::Line && o.type != ObjectType::TickBox)
         p.fillRect(r, o.fill);
 
-    // The visible part in layout pixels from the box's corner: lines and blocks wholly outside it
-    // are not drawn at all, so a text continued on the next page is in each PDF page once.
-    auto layoutClip = [&] {
-        const QRectF c = shownPart.translated(-box.topLeft());
-        return QRectF(mmToLayoutPx(c.left()), mmToLayoutPx(c.top()) + kClipInsetPx, mmToLayoutPx(c.width()),
-                      std::max(0.0, mmToLayoutPx(c.height()) - 2 * kClipInsetPx));
-    };
+    // A piece shows the lines wholly inside its part of the content, each drawn by itself: a
+    // line of the other page is then not even in this page's PDF (clipped away, it would still
+    // be found and copied).
+    const double windowTop = mmToLayoutPx(shownPart.top() - box.top());
+    const double windowBottom = mmToLayoutPx(shownPart.bottom() - box.top());
 
     switch (o.type) {
     case ObjectType::Text:
@@ -93,7 +104,7 @@ void paintItem(QPainter& p, const PageItem& item)
             if (box == shownPart)
                 item.layout->draw(&p, at);
             else
-                item.layout->draw(&p, at, {}, layoutClip());
+                drawLinesWithin(p, *item.layout, at, windowTop, windowBottom);
             p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
@@ -103,10 +114,30 @@ void paintItem(QPainter& p, const PageItem& item)
             p.save();
             p.setClipRect(shownPart, Qt::IntersectClip);
             enterLayoutUnits(p, box);
+            QAbstractTextDocumentLayout* layout = item.rich->documentLayout();
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = box == shownPart ? QRectF(0, 0, mmToLayoutPx(r.width()), mmToLayoutPx(r.height())) : layoutClip();
             ctx.palette.setColor(QPalette::Text, Qt::black);
-            item.rich->documentLayout()->draw(&p, ctx);
+            const double width = mmToLayoutPx(r.width());
+            if (box == shownPart) {
+                ctx.clip = QRectF(0, 0, width, mmToLayoutPx(r.height()));
+                layout->draw(&p, ctx);
+            } else {
+                // The paragraph cut at the top shows its lines by hand; the document draws the
+                // rest, from below that paragraph to above the first line of the next page.
+                double from = windowTop;
+                p.setPen(Qt::black);
+                for (QTextBlock block = item.rich->begin(); block.isValid(); block = block.next()) {
+                    const QRectF b = layout->blockBoundingRect(block);
+                    if (b.top() < windowTop - kLineSlackPx && b.bottom() > windowTop + kLineSlackPx && block.layout()) {
+                        const QTextLayout* tl = block.layout();
+                        drawLinesWithin(p, *tl, b.topLeft() - tl->boundingRect().topLeft(), windowTop, windowBottom);
+                        from = std::max(from, b.bottom());
+                    }
+                }
+                ctx.clip = QRectF(0, from + kClipInsetPx, width, windowBottom - from - 2 * kClipInsetPx);
+                if (ctx.clip.height() > 0)
+                    layout->draw(&p, ctx);
+            }
             p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);

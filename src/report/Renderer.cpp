@@ -28,6 +28,8 @@ constexpr qsizetype kMaxTextChars = 100'000;
 constexpr double kPictureDpi = 600;
 // A shrinking value gets no smaller than this (or half its size, when that is larger).
 constexpr double kShrinkFloorPt = 5;
+// Between a text cut over pages and its frame, at the cut.
+constexpr double kCutAirMm = 0.8;
 // [Page] and [Pages] while a growing text is measured, before the numbers are known.
 const QString kStandIn = QStringLiteral("999");
 
@@ -521,13 +523,15 @@ private:
         double shownTo = -std::numeric_limits<double>::infinity(); // content printed above this
         QList<Placed>& objects = layout.objects;
         for (int piece = 0;; ++piece) {
-            const double room = m_bottom - m_y;
+            // Text cut at a page's foot or going on at its top keeps a little air to its frame.
+            const double lead = piece > 0 ? kCutAirMm : 0;
+            const double room = m_bottom - m_y - lead;
             const bool last = height - origin <= room + kEpsMm || piece >= kMaxPieces || room < kMinRoomMm;
             if (last && height - origin > room + kEpsMm)
                 warnOnce(QStringLiteral("a %1 band does not fit the pages; it is cut").arg(bandTypeName(layout.band->type)));
             double end = height;
             if (!last) {
-                end = origin + room;
+                end = origin + room - kCutAirMm;
                 for (bool moved = true; moved;) {
                     moved = false;
                     for (const Placed& p : std::as_const(objects))
@@ -541,7 +545,7 @@ private:
                 }
                 if (end <= std::max(origin, shownTo) + kEpsMm) {
                     // A line taller than the room: nothing else makes progress.
-                    end = origin + room;
+                    end = origin + room - kCutAirMm;
                     warnOnce(QStringLiteral("a line taller than the room on a page is cut"));
                 }
             }
@@ -568,7 +572,7 @@ private:
 
             const double pageTop = m_y;
             auto toPage = [&](QRectF r) {
-                r.translate(m_area.left(), pageTop - origin);
+                r.translate(m_area.left(), pageTop + lead - origin);
                 return r;
             };
             for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -589,12 +593,18 @@ private:
                 // A piece of it: from this piece's top (or its own) to the cut (or its end).
                 const double from = std::max(r.top(), origin);
                 const double to = std::min(r.bottom(), end);
+                const bool goesOn = from > r.top() + kEpsMm;
+                const bool cutHere = to < r.bottom() - kEpsMm;
+                const double airAbove = goesOn && p.kind != Placed::Solid ? lead : 0;
+                const double airBelow = cutHere && p.kind != Placed::Solid ? kCutAirMm : 0;
                 PageItem item = p.item;
                 if (p.item.object->type == ObjectType::Line) {
                     item.rectMm = toPage(lineSegment(p.item.rectMm, from, to));
+                    if (std::abs(item.rectMm.width()) < kEpsMm) // an upright rule reaches as far as the frames
+                        item.rectMm = item.rectMm.normalized().adjusted(0, -airAbove, 0, airBelow);
                 } else {
-                    item.rectMm = toPage(QRectF(r.left(), from, r.width(), to - from));
-                    if (from > r.top() + kEpsMm || to < r.bottom() - kEpsMm) {
+                    item.rectMm = toPage(QRectF(r.left(), from, r.width(), to - from)).adjusted(0, -airAbove, 0, airBelow);
+                    if (goesOn || cutHere) {
                         item.contentRectMm = toPage(r);
                         const double shownFrom = p.kind == Placed::Flowing ? std::max(from, shownTo) : from;
                         item.clipMm = toPage(QRectF(r.left(), shownFrom, r.width(), std::max(0.0, to - shownFrom)));
@@ -607,7 +617,7 @@ private:
                     p.printed = true;
             }
             if (last) {
-                m_y = pageTop + (height - origin);
+                m_y = pageTop + lead + (height - origin);
                 return;
             }
             shownTo = end;
