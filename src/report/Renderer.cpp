@@ -243,11 +243,6 @@ private:
             footerHeight += footers.last().heightMm;
         }
         m_bottom = m_area.bottom() - footerHeight;
-        double y = m_bottom;
-        for (BandLayout& f : footers) {
-            commit(f, y);
-            y += f.heightMm;
-        }
         m_y = m_area.top();
         for (const Band* b : titles) {
             BandLayout l = build(*b, nullptr, 0);
@@ -256,6 +251,11 @@ private:
         for (const Band* b : std::as_const(m_headers)) {
             BandLayout l = build(*b, nullptr, 0);
             placeWhole(l);
+        }
+        double y = m_bottom;
+        for (BandLayout& f : footers) {
+            commit(f, y);
+            y += f.heightMm;
         }
     }
 

@@ -1,5 +1,6 @@
 // Objects that grow with their content, bands that make room and go on over pages, list
 // headers, values that shrink to fit: checked where they land in the PDF (pdftotext -bbox).
+#include "GeometryDump.h"
 #include "ReportTestUtil.h"
 
 #include "report/DataSet.h"
@@ -161,6 +162,8 @@ private slots:
     void aListsHeaderRepeatsOnEachOfItsPages();
     void aShrinkingValueFitsItsBox_data();
     void aShrinkingValueFitsItsBox();
+    void versionOneTemplatesPrintAsBefore_data();
+    void versionOneTemplatesPrintAsBefore();
 };
 
 void TestReportGrow::aGrowingValuePushesTheBoxesBelowDown_data()
@@ -510,6 +513,48 @@ void TestReportGrow::aShrinkingValueFitsItsBox()
         QVERIFY2(ratio < 0.95 && ratio >= 0.5 - 0.02, qPrintable(QString::number(ratio)));
     else
         QVERIFY2(std::abs(ratio - 1) < 0.02, qPrintable(QString::number(ratio)));
+}
+
+void TestReportGrow::versionOneTemplatesPrintAsBefore_data()
+{
+    QTest::addColumn<QString>("file");
+    // Each with where its objects landed before objects could grow (".geometry" beside it).
+    QTest::newRow("every kind of object") << "every_object";
+    QTest::newRow("cut texts, a band too tall, lists over pages, page numbers") << "version1_edges";
+}
+
+void TestReportGrow::versionOneTemplatesPrintAsBefore()
+{
+    QFETCH(QString, file);
+    QFile xmlFile(QFINDTESTDATA("data/" + file + ".frf"));
+    QFile expectedFile(QFINDTESTDATA("data/" + file + ".geometry"));
+    QVERIFY(xmlFile.open(QIODevice::ReadOnly) && expectedFile.open(QIODevice::ReadOnly));
+    const QByteArray xml = xmlFile.readAll();
+    QVERIFY(xml.contains("<report version=\"1\">"));
+    const QStringList expected = QString::fromUtf8(expectedFile.readAll()).trimmed().split('\n');
+    const auto sets = madeUpSets(xml);
+    QList<const DataSet*> list;
+    for (const auto& s : sets)
+        list << s.get();
+
+    const Template original = Template::loadFromData(xml);
+    QVERIFY2(original.warnings().isEmpty(), qPrintable(original.warnings().join('\n')));
+    PrepareOptions options;
+    options.locale = turkish();
+    const Document doc = prepare(original, list, options);
+    const QStringList got = geometry(doc);
+    for (int i = 0; i < std::min(got.size(), expected.size()); ++i)
+        QCOMPARE(got[i], expected[i]);
+    QCOMPARE(got.size(), expected.size());
+
+    // Saved again it is a version-2 file that prints the very same pages.
+    const QByteArray saved = original.toXml();
+    QVERIFY(saved.contains("<report version=\"2\""));
+    QVERIFY(!saved.contains("grow=") && !saved.contains("shrink="));
+    const Document again = prepare(Template::loadFromData(saved), list, options);
+    QCOMPARE(geometry(again), got);
+    for (int page = 0; page < doc.pageCount(); ++page)
+        QVERIFY2(again.renderImage(page, 50) == doc.renderImage(page, 50), qPrintable(QString::number(page + 1)));
 }
 
 QTEST_MAIN(TestReportGrow)
