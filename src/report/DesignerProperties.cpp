@@ -335,7 +335,13 @@ void DesignerProperties::buildObject()
                       QStringLiteral("The box grows with its text and pushes what is below it down; a long text goes on over the next page."));
     m_shrink = checkBox(QStringLiteral("shrink"), QStringLiteral("Shrink to fit"),
                         QStringLiteral("A value too wide for the box prints on one line in a smaller font, down to half its size."));
-    m_fitRow = row(this, {m_grow, m_shrink});
+    // One above the other: in Turkish the two captions are too long for one line.
+    m_fitRow = new QWidget(this);
+    auto* fitLayout = new QVBoxLayout(m_fitRow);
+    fitLayout->setContentsMargins(0, 0, 0, 0);
+    fitLayout->setSpacing(4);
+    fitLayout->addWidget(m_grow);
+    fitLayout->addWidget(m_shrink);
     addRow(m_objectForm, QStringLiteral("Fitting"), m_fitRow);
     connect(m_grow, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject& o) { o.grow = on; }); });
     connect(m_shrink, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject& o) { o.shrink = on; }); });
