@@ -193,7 +193,49 @@ void paintItem(QPainter& p, const PageItem& item)
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// Where a piece's window lies in its content, in layout pixels from the content box's top.
+std::pair<double, double> contentWindow(const PageItem& item)
+{
+    const QRectF box = item.contentRectMm.isNull() ? item.rectMm : item.contentRectMm;
+    const QRectF part = item.clipMm.isNull() ? item.rectMm : item.clipMm.intersected(item.rectMm);
+    return {mmToLayoutPx(part.top() - box.top()), mmToLayoutPx(part.bottom() - box.top())};
+}
+
+QStringList linesWithin(const QTextLayout& layout, const QString& text, double originY, double top, double bottom)
+{
+    QStringList out;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double y = originY + line.y();
+        if (y >= top - kLineSlackPx && y + line.height() <= bottom + kLineSlackPx)
+            out << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return out;
+}
+
 } // namespace
+
+QString shownText(const PageItem& item)
+{
+    const bool piece = !item.contentRectMm.isNull() || !item.clipMm.isNull();
+    if (item.rich) {
+        if (!piece)
+            return item.rich->toPlainText();
+        const auto [top, bottom] = contentWindow(item);
+        QStringList out;
+        QAbstractTextDocumentLayout* layout = item.rich->documentLayout();
+        for (QTextBlock block = item.rich->begin(); block.isValid(); block = block.next())
+            if (const QTextLayout* tl = block.layout()) {
+                const double originY = layout->blockBoundingRect(block).top() - tl->boundingRect().top();
+                out += linesWithin(*tl, block.text(), originY, top, bottom);
+            }
+        return out.join(QLatin1Char('\n'));
+    }
+    if (!piece || !item.layout)
+        return item.text;
+    const auto [top, bottom] = contentWindow(item);
+    return linesWithin(*item.layout, item.layout->text(), item.textTopPx, top, bottom).join(QLatin1Char('\n'));
+}
 
 Document::Document() : m_template(std::make_shared<const Template>()) {}
 
@@ -237,7 +279,7 @@ QStringList Document::pageTexts(int page) const
     });
     QStringList out;
     for (const PageItem* it : texts)
-        out << it->text;
+        out << shownText(*it);
     return out;
 }
 

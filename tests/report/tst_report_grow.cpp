@@ -289,10 +289,19 @@ void TestReportGrow::articlesFlowOverAsManyPagesAsTheyNeed()
             QVERIFY2(lowest.value(page) > kBodyBottom - lineMm,
                      qPrintable(QStringLiteral("page %1 ends at %2 mm").arg(page).arg(lowest.value(page))));
     }
-    // The frame closes at the foot of each page and opens again at the top of the next.
+    // The frame closes at the foot of each page and opens again at the top of the next; what
+    // each page shows of the text (as the preview's search reads it) is that page's lines.
     for (int page = 1; page < doc.pageCount(); ++page) {
         const PageItem* frame = itemNamed(doc, page, QStringLiteral("articles"));
         QVERIFY(frame);
+        QStringList onPage;
+        for (const PageWord& w : article)
+            if (w.page == page + 1)
+                onPage << w.text;
+        const QString shown = shownText(*frame);
+        QCOMPARE(shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                     .filter(QRegularExpression(QStringLiteral("^p\\d\\dw\\d\\d$"))),
+                 onPage);
         QVERIFY(frame->rectMm.top() >= kBodyTop - 0.01 && frame->rectMm.bottom() <= kBodyBottom + 0.01);
         if (page > 1)
             QCOMPARE(frame->rectMm.top(), kBodyTop);
