@@ -582,9 +582,6 @@ void TestDesigner::growShrinkAndListHeadersAreSetUndoneAndSaved()
     QVERIFY(m_window->properties()->findChild<QComboBox*>(QStringLiteral("dataSet"))->isVisible());
     const Template edited = current();
 
-    click(view(), centerOf(view(), renter));
-    if (!qEnvironmentVariableIsEmpty("KEEP_SHOT"))
-        m_window->grab().save(qEnvironmentVariable("KEEP_SHOT"));
     // Each is one undo step; redo brings them back.
     for (int step = 0; step < 3; ++step)
         key(Qt::Key_Z, Qt::ControlModifier);

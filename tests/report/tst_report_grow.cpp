@@ -46,8 +46,6 @@ QList<PageWord> wordsOf(const Document& doc, const QTemporaryDir& dir)
     const QString pdf = dir.filePath(QStringLiteral("grow.pdf"));
     if (!doc.exportPdf(pdf))
         return {};
-    if (!qEnvironmentVariableIsEmpty("KEEP_PDF"))
-        QFile::copy(pdf, qEnvironmentVariable("KEEP_PDF") + QString::number(doc.pageCount()) + ".pdf");
     QList<PageWord> out;
     for (int page = 1; page <= doc.pageCount(); ++page) {
         QList<PageWord> words;
