@@ -125,19 +125,19 @@ public:
                 flow(build(*b, nullptr, 0));
                 continue;
             }
+            // A list's headers: those naming its data set, wherever they stand in the template.
+            QList<const Band*> heads;
+            for (const Band* h : std::as_const(listHeaders))
+                if (!b->dataSet.isEmpty() && h->dataSet.compare(b->dataSet, Qt::CaseInsensitive) == 0) {
+                    heads << h;
+                    headed.insert(h);
+                }
             const DataSet* ds = findSet(b->dataSet);
             if (!ds) {
                 if (!b->dataSet.isEmpty())
                     warnOnce(QStringLiteral("unknown data set \"%1\" of a detail band").arg(b->dataSet));
                 continue;
             }
-            // A list's headers: those naming its data set, wherever they stand in the template.
-            QList<const Band*> heads;
-            for (const Band* h : std::as_const(listHeaders))
-                if (h->dataSet.compare(b->dataSet, Qt::CaseInsensitive) == 0) {
-                    heads << h;
-                    headed.insert(h);
-                }
             for (int row = 0; row < ds->rowCount(); ++row) {
                 BandLayout layout = build(*b, ds, row);
                 if (row == 0 && !heads.isEmpty()) {
@@ -620,7 +620,7 @@ private:
                 m_y = pageTop + lead + (height - origin);
                 return;
             }
-            shownTo = end;
+            shownTo = std::max(shownTo, end);
             origin = nextOrigin;
             nextBodyPage();
         }
