@@ -55,8 +55,21 @@ const char* kContract = R"(<?xml version="1.0" encoding="UTF-8"?>
   </band>
 </report>)";
 
+// The same contract whose renter's name and articles grow with their content (the articles
+// need twice their designed height; it still prints on one page).
+QByteArray growingContract()
+{
+    QByteArray xml(kContract);
+    xml.replace("<report version=\"1\">", "<report version=\"2\">");
+    xml.replace("<text x=\"2\" y=\"22\" width=\"85\" height=\"6\">", "<text x=\"2\" y=\"22\" width=\"85\" height=\"6\" grow=\"true\">");
+    xml.replace("field=\"[Firma_Bilgisi.Maddeler]\" frame=\"all\"/>", "field=\"[Firma_Bilgisi.Maddeler]\" frame=\"all\" grow=\"true\"/>");
+    xml.replace("format=\"#.0,0\">Toplam:", "format=\"#.0,0\" shrink=\"true\">Toplam:");
+    return xml;
+}
+
 struct Contract {
     Template tmpl = Template::loadFromData(kContract);
+    Template growing = Template::loadFromData(growingContract());
     TableDataSet firm{QStringLiteral("Firma_Bilgisi"), {"Firma_Adi", "Logo", "Maddeler"}};
     TableDataSet contract{QStringLiteral("Sozlesme"), {"Kimlik", "Ad", "Soyad", "TC_Kimlik", "Cikis_Tarihi", "Cikis_Saati",
                                                       "Plaka", "Gunluk_Ucret", "KDV", "Genel_Toplam", "Klima"}};
@@ -92,6 +105,7 @@ struct Contract {
     }
 
     Document prepared() const { return prepare(tmpl, {&firm, &contract, &accessories}, options); }
+    Document preparedGrowing() const { return prepare(growing, {&firm, &contract, &accessories}, options); }
 };
 
 const Contract& contract()
@@ -132,6 +146,34 @@ void BM_PrepareOnly(benchmark::State& state)
         benchmark::DoNotOptimize(c.prepared());
 }
 BENCHMARK(BM_PrepareOnly)->Unit(benchmark::kMillisecond);
+
+void BM_GrowingPrepareOnly(benchmark::State& state)
+{
+    const Contract& c = contract();
+    for (auto _ : state) {
+        const Document doc = c.preparedGrowing();
+        if (doc.pageCount() != 1 || !doc.warnings().isEmpty())
+            state.SkipWithError("the growing contract does not prepare cleanly onto one page");
+        for (const PageItem& item : doc.items(0))
+            if (item.object->type == ObjectType::RichText && item.rectMm.height() < 60)
+                state.SkipWithError("the articles did not grow");
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_GrowingPrepareOnly)->Unit(benchmark::kMillisecond);
+
+void BM_GrowingContractToPdf(benchmark::State& state)
+{
+    const Contract& c = contract();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contract.pdf"));
+    for (auto _ : state) {
+        const Document doc = c.preparedGrowing();
+        if (!doc.exportPdf(path))
+            state.SkipWithError("the PDF could not be written");
+    }
+}
+BENCHMARK(BM_GrowingContractToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PaintPreparedImage96(benchmark::State& state)
 {

@@ -27,6 +27,7 @@ constexpr double kMinSizeMm = 0.5;
 
 const QColor kSelection(0, 110, 210);
 const QColor kProblem(215, 30, 30);
+const QColor kFitMark(0, 140, 120, 200);
 
 QColor bandColor(BandType type)
 {
@@ -35,6 +36,7 @@ QColor bandColor(BandType type)
     case BandType::PageHeader: return QColor(31, 119, 180);
     case BandType::Master: return QColor(44, 160, 44);
     case BandType::Detail: return QColor(214, 130, 20);
+    case BandType::DetailHeader: return QColor(188, 150, 30);
     case BandType::Summary: return QColor(140, 86, 75);
     case BandType::PageFooter: return QColor(23, 150, 170);
     }
@@ -111,7 +113,7 @@ void DesignerView::layOut()
             if (b.type == type)
                 ordered << &b;
     for (const Band& b : m_template->bands())
-        if (b.type == BandType::Master || b.type == BandType::Detail)
+        if (b.type == BandType::Master || b.type == BandType::Detail || b.type == BandType::DetailHeader)
             ordered << &b;
     for (const Band& b : m_template->bands()) {
         if (b.type == BandType::Summary)
@@ -463,6 +465,9 @@ const Document& DesignerView::bandPicture(const Band& band, const QSizeF& sizeMm
     b.dataSet.clear();
     b.heightMm = sizeMm.height();
     for (ReportObject& o : b.objects) {
+        // Boxes keep their designed size and font here; marks tell which grow or shrink.
+        o.grow = false;
+        o.shrink = false;
         if (o.type == ObjectType::Text || o.type == ObjectType::TickBox)
             o.text = shownAsTyped(o.text);
         if (o.type == ObjectType::RichText || o.type == ObjectType::Picture)
@@ -641,6 +646,25 @@ void DesignerView::paintObjectMarks(QPainter& p, const Band& band, const QRectF&
             p.setPen(QColor(60, 70, 90));
             const QString what = o.field.isEmpty() ? (o.type == ObjectType::Picture ? caption(QStringLiteral("Picture")) : caption(QStringLiteral("Rich text"))) : o.field;
             p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, what);
+            p.restore();
+        }
+        if (o.grow || o.shrink) {
+            // A growing box: a wedge pointing down at its foot; a shrinking value: wedges
+            // pointing in at its sides.
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(kFitMark);
+            const double a = std::clamp(std::min(r.width(), r.height()) / 4, 2.5, 5.0);
+            if (o.grow) {
+                // Off the middle, where the selection's handle would hide it.
+                const QPointF tip(std::max(r.center().x() + a + 3, r.right() - 3 * a - 4), r.bottom() - 1);
+                p.drawPolygon(QPolygonF{tip, tip + QPointF(-a, -a), tip + QPointF(a, -a)});
+            }
+            if (o.shrink && o.type == ObjectType::Text) {
+                const double y = r.center().y();
+                p.drawPolygon(QPolygonF{QPointF(r.left() + 1 + a, y), QPointF(r.left() + 1, y - a), QPointF(r.left() + 1, y + a)});
+                p.drawPolygon(QPolygonF{QPointF(r.right() - 1 - a, y), QPointF(r.right() - 1, y - a), QPointF(r.right() - 1, y + a)});
+            }
             p.restore();
         }
         if (!problem.isEmpty()) {

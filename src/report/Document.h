@@ -31,7 +31,16 @@ struct PageItem {
     std::shared_ptr<QTextDocument> rich;  // rich-text objects: laid out at the layout resolution
     QImage picture;                       // pictures: null when there is nothing to show
     bool ticked = false;                  // tick boxes
+    // A piece of an object that goes on over pages (or is cut): rectMm is the piece shown, with
+    // its frame and fill; contentRectMm the whole object's box in this page's coordinates, which
+    // its content is laid out in; clipMm the part of the content this page shows. Null: rectMm.
+    QRectF contentRectMm;
+    QRectF clipMm;
 };
+
+// The text a page item shows: of a text or rich text continued over pages, only the lines of
+// its piece, one per line.
+QString shownText(const PageItem& item);
 
 // The report laid out over its data: pages of placed objects, measured in millimetres and
 // independent of any screen or printer. Painting it anywhere gives the same lines and places.
@@ -45,7 +54,7 @@ public:
     QPageLayout pageLayout() const;
     int pageCount() const { return int(m_pages.size()); }
     const QList<PageItem>& items(int page) const;
-    // The texts of a page's text objects, top to bottom.
+    // The texts of a page's text objects (the part each shows), top to bottom.
     QStringList pageTexts(int page) const;
     // Unknown data sets and fields, unreadable pictures, bands too tall for the page.
     const QStringList& warnings() const { return m_warnings; }

@@ -300,8 +300,7 @@ int PreviewWindow::findText(const QString& text)
     for (int step = 1; step <= pages; ++step) {
         const int page = (m_view->currentPage() + step) % pages;
         for (const PageItem& item : m_document.items(page)) {
-            const QString shown = item.rich ? item.rich->toPlainText() : item.text;
-            if (shown.contains(text, Qt::CaseInsensitive)) {
+            if (shownText(item).contains(text, Qt::CaseInsensitive)) {
                 m_view->showPage(page);
                 return page;
             }

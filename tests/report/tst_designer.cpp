@@ -10,6 +10,7 @@
 #include "support/VisibleTexts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,7 @@ private slots:
     void panelEditsAreUndoSteps();
     void fieldsFromTheListBecomePlaceholders();
     void bandsAreAddedAndRemoved();
+    void growShrinkAndListHeadersAreSetUndoneAndSaved();
     void picturesAreLoadedFromFiles_data();
     void picturesAreLoadedFromFiles();
     void richTextIsLoadedFromAFile();
@@ -533,6 +535,75 @@ void TestDesigner::bandsAreAddedAndRemoved()
     for (int step = 0; step < 3; ++step)
         key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(current(), m_sample);
+}
+
+void TestDesigner::growShrinkAndListHeadersAreSetUndoneAndSaved()
+{
+    Template t = m_sample;
+    t.setFileName(m_dir.filePath(QStringLiteral("Sozlesme1.frf")));
+    open(t);
+    m_window->translateCaptions(testing::shippedLookup(false));
+    const int renter = objectNamed(current(), QStringLiteral("Renter"));
+    const int total = objectNamed(current(), QStringLiteral("Total"));
+    auto* grow = m_window->properties()->findChild<QCheckBox*>(QStringLiteral("grow"));
+    auto* shrink = m_window->properties()->findChild<QCheckBox*>(QStringLiteral("shrink"));
+    QVERIFY(grow && shrink);
+
+    // The renter's name grows, by the mouse; the total shrinks, from the keyboard.
+    click(view(), centerOf(view(), renter));
+    QVERIFY(grow->isVisible() && shrink->isVisible());
+    QCOMPARE(grow->text(), QStringLiteral("Büyüyebilir"));
+    QCOMPARE(shrink->text(), QStringLiteral("Sığacak kadar küçült"));
+    QVERIFY(!grow->isChecked());
+    QTest::mouseClick(grow, Qt::LeftButton, {}, QPoint(8, grow->height() / 2));
+    QVERIFY(current().object(renter)->grow);
+    QVERIFY(!current().object(renter)->shrink);
+    click(view(), centerOf(view(), total));
+    QVERIFY(!grow->isChecked()); // the panel shows the object selected now
+    shrink->setFocus();
+    QTest::keyClick(shrink, Qt::Key_Space);
+    QVERIFY(current().object(total)->shrink);
+    QVERIFY(!current().object(total)->grow);
+
+    // A list header from the band menu, in the office's language, over the detail band's set.
+    click(view(), view()->bandRect(bandOfType(current(), BandType::Detail)).center());
+    auto* addHeader = m_window->findChild<QAction*>(QStringLiteral("Add band Detail header"));
+    QVERIFY(addHeader);
+    QCOMPARE(addHeader->text(), QStringLiteral("Ayrıntı başlığı"));
+    addHeader->trigger();
+    const int header = bandOfType(current(), BandType::DetailHeader);
+    QVERIFY(header);
+    QCOMPARE(current().band(header)->dataSet, QStringLiteral("Kira_Aksesuar"));
+    QCOMPARE(view()->bandCaption(BandType::DetailHeader), QStringLiteral("Ayrıntı başlığı"));
+    // It stands right above its list, on the canvas as in the file.
+    QCOMPARE(view()->bandRect(header).bottom(), view()->bandRect(bandOfType(current(), BandType::Detail)).top());
+    auto* bandType = m_window->properties()->findChild<QComboBox*>(QStringLiteral("bandType"));
+    QCOMPARE(bandType->currentText(), QStringLiteral("Ayrıntı başlığı"));
+    QVERIFY(m_window->properties()->findChild<QComboBox*>(QStringLiteral("dataSet"))->isVisible());
+    const Template edited = current();
+
+    // Each is one undo step; redo brings them back.
+    for (int step = 0; step < 3; ++step)
+        key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(current(), m_sample);
+    for (int step = 0; step < 3; ++step)
+        key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(current(), edited);
+
+    // A rich text can grow; shrinking is for one-line values.
+    key(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(current().object(view()->selection().first())->type, ObjectType::RichText);
+    QVERIFY(grow->isVisible() && !shrink->isVisible());
+
+    key(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(!m_window->isModified(), qPrintable(m_prompts.texts().join('\n')));
+    const Template saved = Template::load(m_dir.filePath(QStringLiteral("Sozlesme1.frf")));
+    QVERIFY2(saved.warnings().isEmpty(), qPrintable(saved.warnings().join('\n')));
+    QCOMPARE(saved.toXml(), current().toXml());
+    QVERIFY(saved.object(objectNamed(saved, QStringLiteral("Renter")))->grow);
+    QVERIFY(saved.object(objectNamed(saved, QStringLiteral("Total")))->shrink);
+    QCOMPARE(saved.bands()[2].type, BandType::DetailHeader);
+    QCOMPARE(saved.bands()[3].type, BandType::Detail);
 }
 
 void TestDesigner::picturesAreLoadedFromFiles_data()

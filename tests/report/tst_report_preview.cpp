@@ -43,6 +43,7 @@ private slots:
     void closingReturnsToTheCaller();
     void findShowsTheNextPageWithTheText_data();
     void findShowsTheNextPageWithTheText();
+    void findLooksAtTheLinesEachPageShows();
     void zoomReadsAsTheLanguageWritesIt_data();
     void zoomReadsAsTheLanguageWritesIt();
     void captionsAndMessagesInTheOfficesLanguage_data();
@@ -392,6 +393,33 @@ void TestReportPreview::findShowsTheNextPageWithTheText()
     QCOMPARE(prompts.shown.size(), page < 0 ? 1 : 0);
     if (page < 0)
         QVERIFY(prompts.shown[0].text.contains(text));
+}
+
+void TestReportPreview::findLooksAtTheLinesEachPageShows()
+{
+    // One text of 600 words that grows over several pages: a word is found on its own page.
+    QStringList words;
+    for (int i = 1; i <= 600; ++i)
+        words << QStringLiteral("w%1x").arg(i);
+    TableDataSet notes(QStringLiteral("N"), {QStringLiteral("Text")});
+    notes.addRow({words.join(' ')});
+    const Template t = Template::loadFromData(R"(<?xml version="1.0"?><report version="2">
+        <page paper="A5" margin-left="10" margin-top="10" margin-right="10" margin-bottom="10"/>
+        <band type="master" height="10"><text x="0" y="0" width="60" height="10" size="14" grow="true">[N.Text]</text></band>
+        </report>)");
+    testing::ScriptedPrompts prompts;
+    ui::ScopedPrompts scope(prompts);
+    PreviewWindow w(t, {&notes});
+    QVERIFY(w.document().pageCount() >= 4);
+    const int last = w.document().pageCount() - 1;
+    QString wanted = QStringLiteral("w600x");
+    w.setTextAsker([&](QWidget*, const QString&, const QString&) { return wanted; });
+    action(w, QStringLiteral("Find"))->trigger();
+    QCOMPARE(w.currentPage(), last);
+    wanted = QStringLiteral("w1x");
+    action(w, QStringLiteral("Find"))->trigger();
+    QCOMPARE(w.currentPage(), 0);
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 void TestReportPreview::zoomReadsAsTheLanguageWritesIt_data()
