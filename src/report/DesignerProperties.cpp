@@ -322,6 +322,24 @@ void DesignerProperties::buildObject()
     addRow(m_objectForm, QStringLiteral("Word wrap"), m_wrap);
     connect(m_wrap, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject& o) { o.wordWrap = on; }); });
 
+    // Long contents: a box that grows (and goes on over pages), a value that shrinks to one line.
+    auto checkBox = [this](const QString& name, const QString& key, const QString& tipKey) {
+        auto* box = new QCheckBox(key, this);
+        box->setObjectName(name);
+        box->setToolTip(tipKey);
+        m_captions.append({[box](const QString& t) { box->setText(t); }, key});
+        m_captions.append({[box](const QString& t) { box->setToolTip(t); }, tipKey});
+        return box;
+    };
+    m_grow = checkBox(QStringLiteral("grow"), QStringLiteral("Can grow"),
+                      QStringLiteral("The box grows with its text and pushes what is below it down; a long text goes on over the next page."));
+    m_shrink = checkBox(QStringLiteral("shrink"), QStringLiteral("Shrink to fit"),
+                        QStringLiteral("A value too wide for the box prints on one line in a smaller font, down to half its size."));
+    m_fitRow = row(this, {m_grow, m_shrink});
+    addRow(m_objectForm, QStringLiteral("Fitting"), m_fitRow);
+    connect(m_grow, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject& o) { o.grow = on; }); });
+    connect(m_shrink, &QCheckBox::toggled, this, [this](bool on) { editObject([on](ReportObject& o) { o.shrink = on; }); });
+
     const QStringList sideTips{QStringLiteral("Left side"), QStringLiteral("Top side"), QStringLiteral("Right side"),
                                QStringLiteral("Bottom side")};
     QList<QWidget*> sides;
@@ -441,6 +459,8 @@ void DesignerProperties::fillObject()
     setRowVisible(m_hAlign, text);
     setRowVisible(m_vAlign, text);
     setRowVisible(m_wrap, text);
+    setRowVisible(m_fitRow, text || t == ObjectType::RichText);
+    m_shrink->setVisible(text);
     setRowVisible(m_frameRow, t != ObjectType::Line && t != ObjectType::TickBox);
     setRowVisible(m_format, text);
     setRowVisible(m_keepAspect, t == ObjectType::Picture);
@@ -466,6 +486,8 @@ void DesignerProperties::fillObject()
     m_hAlign->setCurrentIndex(m_hAlign->findData(int(o.hAlign)));
     m_vAlign->setCurrentIndex(m_vAlign->findData(int(o.vAlign)));
     m_wrap->setChecked(o.wordWrap);
+    m_grow->setChecked(o.grow);
+    m_shrink->setChecked(o.shrink);
     for (int i = 0; i < 4; ++i)
         m_frameSides[i]->setChecked(o.frame & (1 << i));
     m_lineWidth->setValue(o.lineWidthMm);
@@ -521,6 +543,7 @@ void DesignerProperties::buildBand()
     m_bandType = choiceBox({{QStringLiteral("Report title"), int(BandType::ReportTitle)},
                             {QStringLiteral("Page header"), int(BandType::PageHeader)},
                             {QStringLiteral("Master"), int(BandType::Master)},
+                            {QStringLiteral("Detail header"), int(BandType::DetailHeader)},
                             {QStringLiteral("Detail"), int(BandType::Detail)},
                             {QStringLiteral("Summary"), int(BandType::Summary)},
                             {QStringLiteral("Page footer"), int(BandType::PageFooter)}});
@@ -567,7 +590,8 @@ void DesignerProperties::fillBand()
     m_bandType->setCurrentIndex(m_bandType->findData(int(m_band.type)));
     m_bandHeight->setValue(m_band.heightMm);
     m_dataSet->setCurrentText(m_band.dataSet);
-    setRowVisible(m_dataSet, m_band.type == BandType::Detail || m_band.type == BandType::Master);
+    setRowVisible(m_dataSet, m_band.type == BandType::Detail || m_band.type == BandType::Master
+                                 || m_band.type == BandType::DetailHeader);
 }
 
 // ---- the page ---------------------------------------------------------------------------------

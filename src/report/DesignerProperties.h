@@ -115,6 +115,9 @@ private:
     QComboBox* m_hAlign = nullptr;
     QComboBox* m_vAlign = nullptr;
     QCheckBox* m_wrap = nullptr;
+    QWidget* m_fitRow = nullptr;
+    QCheckBox* m_grow = nullptr;
+    QCheckBox* m_shrink = nullptr;
     QWidget* m_frameRow = nullptr;
     QToolButton* m_frameSides[4] = {};
     QDoubleSpinBox* m_lineWidth = nullptr;

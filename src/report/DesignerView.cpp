@@ -35,6 +35,7 @@ QColor bandColor(BandType type)
     case BandType::PageHeader: return QColor(31, 119, 180);
     case BandType::Master: return QColor(44, 160, 44);
     case BandType::Detail: return QColor(214, 130, 20);
+    case BandType::DetailHeader: return QColor(188, 150, 30);
     case BandType::Summary: return QColor(140, 86, 75);
     case BandType::PageFooter: return QColor(23, 150, 170);
     }
@@ -111,7 +112,7 @@ void DesignerView::layOut()
             if (b.type == type)
                 ordered << &b;
     for (const Band& b : m_template->bands())
-        if (b.type == BandType::Master || b.type == BandType::Detail)
+        if (b.type == BandType::Master || b.type == BandType::Detail || b.type == BandType::DetailHeader)
             ordered << &b;
     for (const Band& b : m_template->bands()) {
         if (b.type == BandType::Summary)

@@ -49,6 +49,7 @@ QString bandKey(BandType type)
     case BandType::PageHeader: return QStringLiteral("Page header");
     case BandType::Master: return QStringLiteral("Master");
     case BandType::Detail: return QStringLiteral("Detail");
+    case BandType::DetailHeader: return QStringLiteral("Detail header");
     case BandType::Summary: return QStringLiteral("Summary");
     case BandType::PageFooter: return QStringLiteral("Page footer");
     }
@@ -69,8 +70,9 @@ QString objectKey(ObjectType type)
     return QString();
 }
 
-const QList<BandType> kBandTypes{BandType::ReportTitle, BandType::PageHeader, BandType::Master,
-                                 BandType::Detail,      BandType::Summary,    BandType::PageFooter};
+const QList<BandType> kBandTypes{BandType::ReportTitle, BandType::PageHeader,   BandType::Master,
+                                 BandType::DetailHeader, BandType::Detail,     BandType::Summary,
+                                 BandType::PageFooter};
 
 } // namespace
 
@@ -838,16 +840,29 @@ int DesignerWindow::addBand(BandType type)
         case BandType::PageHeader: b.heightMm = 15; break;
         case BandType::PageFooter: b.heightMm = 12; break;
         case BandType::Detail:
+        case BandType::DetailHeader:
             b.heightMm = 8;
             if (!m_dataSets.isEmpty() && m_dataSets.first())
                 b.dataSet = m_dataSets.first()->name();
             break;
         default: b.heightMm = 30; break;
         }
+        const QList<Band>& bands = m_template.bands();
         int index = -1;
-        for (int i = 0; i < m_template.bands().size(); ++i)
-            if (m_template.bands()[i].id == m_view->currentBand())
+        for (int i = 0; i < bands.size(); ++i)
+            if (bands[i].id == m_view->currentBand())
                 index = i + 1;
+        if (type == BandType::DetailHeader) {
+            // It heads a list: the current one, else the first; it stands just above it.
+            int list = -1;
+            for (int i = 0; i < bands.size(); ++i)
+                if (bands[i].type == BandType::Detail && (list < 0 || bands[i].id == m_view->currentBand()))
+                    list = i;
+            if (list >= 0) {
+                b.dataSet = bands[list].dataSet;
+                index = list;
+            }
+        }
         id = m_template.addBand(b, index);
     });
     m_view->setSelection({});

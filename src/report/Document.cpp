@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -23,6 +24,9 @@ namespace {
 // Pictures of pages larger than this are refused rather than allocated.
 constexpr qint64 kMaxImagePixels = 150'000'000;
 constexpr double kPdfDpi = 1200;
+// Lines that only touch the edge of a page's part of a text belong to the other page.
+constexpr double kClipInsetPx = 1;
+constexpr double kLineSlackPx = 1;
 
 QPen linePen(const QColor& color, double widthMm)
 {
@@ -62,21 +66,45 @@ void enterLayoutUnits(QPainter& p, const QRectF& r)
     p.scale(s, s);
 }
 
+// Draws the lines of `layout` (its origin at `origin`) that lie wholly between two heights.
+void drawLinesWithin(QPainter& p, const QTextLayout& layout, const QPointF& origin, double top, double bottom)
+{
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double y = origin.y() + line.y();
+        if (y >= top - kLineSlackPx && y + line.height() <= bottom + kLineSlackPx)
+            line.draw(&p, origin);
+    }
+}
+
 void paintItem(QPainter& p, const PageItem& item)
 {
     const ReportObject& o = *item.object;
     const QRectF r = item.rectMm;
+    // Content lies in the whole object's box; a piece shows only its part of it.
+    const QRectF box = item.contentRectMm.isNull() ? r : item.contentRectMm;
+    const QRectF shownPart = item.clipMm.isNull() ? r : item.clipMm.intersected(r);
     if (o.fill.isValid() && o.type != ObjectType::Line && o.type != ObjectType::TickBox)
         p.fillRect(r, o.fill);
+
+    // A piece shows the lines wholly inside its part of the content, each drawn by itself: a
+    // line of the other page is then not even in this page's PDF (clipped away, it would still
+    // be found and copied).
+    const double windowTop = mmToLayoutPx(shownPart.top() - box.top());
+    const double windowBottom = mmToLayoutPx(shownPart.bottom() - box.top());
 
     switch (o.type) {
     case ObjectType::Text:
         if (item.layout) {
             p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-            enterLayoutUnits(p, r);
+            p.setClipRect(shownPart, Qt::IntersectClip);
+            enterLayoutUnits(p, box);
             p.setPen(o.color);
-            item.layout->draw(&p, QPointF(0, item.textTopPx));
+            const QPointF at(0, item.textTopPx);
+            if (box == shownPart)
+                item.layout->draw(&p, at);
+            else
+                drawLinesWithin(p, *item.layout, at, windowTop, windowBottom);
             p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
@@ -84,25 +112,49 @@ void paintItem(QPainter& p, const PageItem& item)
     case ObjectType::RichText:
         if (item.rich) {
             p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-            enterLayoutUnits(p, r);
+            p.setClipRect(shownPart, Qt::IntersectClip);
+            enterLayoutUnits(p, box);
+            QAbstractTextDocumentLayout* layout = item.rich->documentLayout();
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, 0, mmToLayoutPx(r.width()), mmToLayoutPx(r.height()));
             ctx.palette.setColor(QPalette::Text, Qt::black);
-            item.rich->documentLayout()->draw(&p, ctx);
+            const double width = mmToLayoutPx(r.width());
+            if (box == shownPart) {
+                ctx.clip = QRectF(0, 0, width, mmToLayoutPx(r.height()));
+                layout->draw(&p, ctx);
+            } else {
+                // The paragraph cut at the top shows its lines by hand; the document draws the
+                // rest, from below that paragraph to above the first line of the next page.
+                double from = windowTop;
+                p.setPen(Qt::black);
+                for (QTextBlock block = item.rich->begin(); block.isValid(); block = block.next()) {
+                    const QRectF b = layout->blockBoundingRect(block);
+                    if (b.top() < windowTop - kLineSlackPx && b.bottom() > windowTop + kLineSlackPx && block.layout()) {
+                        const QTextLayout* tl = block.layout();
+                        drawLinesWithin(p, *tl, b.topLeft() - tl->boundingRect().topLeft(), windowTop, windowBottom);
+                        from = std::max(from, b.bottom());
+                    }
+                }
+                ctx.clip = QRectF(0, from + kClipInsetPx, width, windowBottom - from - 2 * kClipInsetPx);
+                if (ctx.clip.height() > 0)
+                    layout->draw(&p, ctx);
+            }
             p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
         break;
     case ObjectType::Picture:
-        if (!item.picture.isNull() && r.width() > 0 && r.height() > 0) {
-            QRectF target = r;
+        if (!item.picture.isNull() && box.width() > 0 && box.height() > 0) {
+            QRectF target = box;
             if (o.keepAspect) {
-                QSizeF s = QSizeF(item.picture.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                QSizeF s = QSizeF(item.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
                 target = QRectF(QPointF(0, 0), s);
-                target.moveCenter(r.center());
+                target.moveCenter(box.center());
             }
+            p.save();
+            if (box != shownPart)
+                p.setClipRect(shownPart, Qt::IntersectClip);
             p.drawImage(target, item.picture);
+            p.restore();
         }
         drawFrame(p, r, o.frame, o.color, o.lineWidthMm);
         break;

@@ -31,6 +31,11 @@ struct PageItem {
     std::shared_ptr<QTextDocument> rich;  // rich-text objects: laid out at the layout resolution
     QImage picture;                       // pictures: null when there is nothing to show
     bool ticked = false;                  // tick boxes
+    // A piece of an object that goes on over pages (or is cut): rectMm is the piece shown, with
+    // its frame and fill; contentRectMm the whole object's box in this page's coordinates, which
+    // its content is laid out in; clipMm the part of the content this page shows. Null: rectMm.
+    QRectF contentRectMm;
+    QRectF clipMm;
 };
 
 // The report laid out over its data: pages of placed objects, measured in millimetres and

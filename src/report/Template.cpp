@@ -9,8 +9,8 @@ bool ReportObject::operator==(const ReportObject& o) const
     return id == o.id && type == o.type && name == o.name && rectMm == o.rectMm && text == o.text
         && field == o.field && data == o.data && font == o.font && color == o.color && fill == o.fill
         && hAlign == o.hAlign && vAlign == o.vAlign && wordWrap == o.wordWrap && frame == o.frame
-        && lineWidthMm == o.lineWidthMm && format == o.format && keepAspect == o.keepAspect
-        && extras == o.extras;
+        && lineWidthMm == o.lineWidthMm && format == o.format && keepAspect == o.keepAspect && grow == o.grow
+        && shrink == o.shrink && extras == o.extras;
 }
 
 QSizeF PageSetup::paperSizeMm() const
@@ -169,6 +169,7 @@ QString bandTypeName(BandType type)
     case BandType::Detail: return QStringLiteral("detail");
     case BandType::Summary: return QStringLiteral("summary");
     case BandType::PageFooter: return QStringLiteral("pagefooter");
+    case BandType::DetailHeader: return QStringLiteral("detailheader");
     }
     return QString();
 }

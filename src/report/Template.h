@@ -77,7 +77,7 @@ struct PageSetup {
     bool operator!=(const PageSetup& o) const { return !(*this == o); }
 };
 
-enum class BandType { PageHeader, ReportTitle, Master, Detail, Summary, PageFooter };
+enum class BandType { PageHeader, ReportTitle, Master, Detail, Summary, PageFooter, DetailHeader };
 enum class ObjectType { Text, RichText, Picture, Line, Rectangle, TickBox };
 enum class HAlign { Left, Center, Right, Justify };
 enum class VAlign { Top, Center, Bottom };
@@ -102,8 +102,8 @@ struct FontStyle {
 // One object of a band. A plain value: the designer copies, compares and swaps them freely.
 // Which members matter depends on the type:
 //   Text       text (with [Set.Field], [Page], [Pages]), font, color, fill, alignment, wordWrap,
-//              frame, format
-//   RichText   field ("[Set.Field]" holding RTF) or else text (fixed RTF), frame, fill
+//              frame, format, grow, shrink
+//   RichText   field ("[Set.Field]" holding RTF) or else text (fixed RTF), frame, fill, grow
 //   Picture    field ("[Set.Field]" holding image bytes) or else data (embedded), keepAspect, frame
 //   Line       from the top-left to the bottom-right corner of rectMm; lineWidthMm, color
 //   Rectangle  lineWidthMm (0: no border), color, fill
@@ -126,6 +126,12 @@ struct ReportObject {
     double lineWidthMm = 0.2;
     QString format; // "#.0,0" money, "date", "hh:mm"
     bool keepAspect = true;
+    // Text and rich text: the box is as tall as its content (never less than designed), and
+    // the band makes room for it (see Template). Such an object may continue on the next page.
+    bool grow = false;
+    // Text: a value too wide for one line of the box prints in a smaller font, down to half its
+    // size (not below 5 pt), rather than breaking or being cut.
+    bool shrink = false;
     Extras extras;
 
     bool operator==(const ReportObject& o) const;
@@ -136,7 +142,8 @@ struct Band {
     int id = 0;
     BandType type = BandType::Master;
     double heightMm = 10;
-    QString dataSet; // detail: one band per row of this set; master: the set it shows
+    QString dataSet; // detail: one band per row of this set; master: the set it shows;
+                     // detail header: the list it heads
     QList<ReportObject> objects;
     Extras extras;
 
@@ -152,21 +159,42 @@ struct Band {
 // A value type, so an editor keeps undo steps as copies; each change is one small call.
 //
 // The file is XML:
-//   <report version="1">
+//   <report version="2">
 //     <page paper="A4|A5|Letter|custom" width=".." height=".." orientation="portrait|landscape"
 //           margin-left=".." margin-top=".." margin-right=".." margin-bottom=".."/>
-//     <band type="title|pageheader|master|detail|summary|pagefooter" height=".." dataset="..">
+//     <band type="title|pageheader|master|detailheader|detail|summary|pagefooter" height=".." dataset="..">
 //       <text x y width height font size bold italic underline color fill align valign wrap
-//             frame="all|none|left top right bottom" frame-width format>No: [Sozlesme.Kimlik]</text>
-//       <richtext .. field="[Firma_Bilgisi.Maddeler]"/>   or fixed RTF as content
+//             frame="all|none|left top right bottom" frame-width format grow shrink>No: [Sozlesme.Kimlik]</text>
+//       <richtext .. field="[Firma_Bilgisi.Maddeler]" grow/>   or fixed RTF as content
 //       <picture .. field="[Firma_Bilgisi.Logo]" scale="keep|stretch"/>   or base64 as content
 //       <line .. line-width color/>  <rect .. line-width color fill frame/>  <tick .. value="[Set.Field]"/>
 //     </band>
 //   </report>
 // Lengths in millimetres, font sizes in points, colours as #rrggbb or #aarrggbb.
+//
+// Versions: 1 had no grow, shrink or detail header; a version-1 file reads as it always printed
+// (it holds none of them) and saved again as version 2 means the same. grow and shrink are read
+// in any version, so a file that an older program kept them in (as unknown attributes) and
+// wrote back as version 1 still grows.
+//
+// A detail header band (dataset="X") prints before the first row of the detail band over X and
+// again at the top of every further page that list continues on; with no rows it prints nothing.
+//
+// Growing objects. Each growing object G grows by g(G) = max(0, content height - design height)
+// at its box's width and fonts. In the band's design coordinates everything at or below the
+// bottom of a growing object moves down with it:
+//   S(y) = max(0, max over G with G.bottom <= y of (S(G.top) + g(G)))
+// An object keeps its design box moved to top + S(top) .. bottom + S(bottom), so a frame or a
+// neighbouring box whose span holds a growing object stretches with it, boxes side by side stay
+// aligned, lines below move down, and boxes side by side whose growers overlap in height do
+// not add up; the band is H + S(H) tall.
+// A band that, grown, does not fit the room left on the page starts a new page; one taller than
+// a page's room is cut: growing objects between two lines of their text, objects that cannot
+// be cut (labels, pictures) go whole to the next page, frames around a cut text close at the
+// cut on both pages, and the rest continues at the top of the next page's body.
 class Template {
 public:
-    static constexpr int FormatVersion = 1;
+    static constexpr int FormatVersion = 2;
 
     Template() = default;
 

@@ -1,4 +1,4 @@
-// The template file: readable XML, <report version="1"> with <page> and <band> elements.
+// The template file: readable XML, <report version="2"> with <page> and <band> elements.
 // Names this version does not know are kept and written back, so an older program can open
 // and save a newer template without losing anything; values out of range are corrected and
 // listed in the warnings.
@@ -429,7 +429,8 @@ private:
         static const QList<QPair<QString, BandType>> types{
             {QStringLiteral("pageheader"), BandType::PageHeader}, {QStringLiteral("title"), BandType::ReportTitle},
             {QStringLiteral("master"), BandType::Master},         {QStringLiteral("detail"), BandType::Detail},
-            {QStringLiteral("summary"), BandType::Summary},       {QStringLiteral("pagefooter"), BandType::PageFooter}};
+            {QStringLiteral("summary"), BandType::Summary},       {QStringLiteral("pagefooter"), BandType::PageFooter},
+            {QStringLiteral("detailheader"), BandType::DetailHeader}};
         const QString type = m_xml.attributes().value(QLatin1String("type")).trimmed().toString().toLower();
         bool known = false;
         for (const auto& [name, t] : types)
@@ -454,6 +455,8 @@ private:
         }
         if (b.type == BandType::Detail && b.dataSet.isEmpty())
             warn(QStringLiteral("detail band without a dataset prints nothing"));
+        if (b.type == BandType::DetailHeader && b.dataSet.isEmpty())
+            warn(QStringLiteral("detail header band without a dataset prints nothing"));
         while (nextChild()) {
             ReportObject o;
             if (readObject(o)) {
@@ -581,6 +584,10 @@ private:
                 o.vAlign = readVAlign(a);
             else if (n == QLatin1String("wrap"))
                 o.wordWrap = readBool(a, true);
+            else if (n == QLatin1String("grow"))
+                o.grow = readBool(a, false);
+            else if (n == QLatin1String("shrink"))
+                o.shrink = readBool(a, false);
             else if (n == QLatin1String("format")) {
                 o.format = xmlSafe(a.value().toString());
                 if (o.format != QLatin1String("#.0,0") && o.format != QLatin1String("date")
@@ -593,6 +600,8 @@ private:
         case ObjectType::Picture:
             if (n == QLatin1String("field"))
                 o.field = xmlSafe(a.value().toString());
+            else if (n == QLatin1String("grow") && o.type == ObjectType::RichText)
+                o.grow = readBool(a, false);
             else if (n == QLatin1String("scale") && o.type == ObjectType::Picture) {
                 const QString v = a.value().trimmed().toString().toLower();
                 if (v == QLatin1String("stretch"))
@@ -744,7 +753,11 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
             writeAttr(w, QStringLiteral("wrap"), QStringLiteral("false"));
         if (!o.format.isEmpty())
             writeAttr(w, QStringLiteral("format"), o.format);
+        if (o.shrink)
+            writeAttr(w, QStringLiteral("shrink"), QStringLiteral("true"));
     }
+    if ((o.type == ObjectType::Text || o.type == ObjectType::RichText) && o.grow)
+        writeAttr(w, QStringLiteral("grow"), QStringLiteral("true"));
     if ((o.type == ObjectType::RichText || o.type == ObjectType::Picture) && !o.field.isEmpty())
         writeAttr(w, QStringLiteral("field"), o.field);
     if (o.type == ObjectType::Picture && !o.keepAspect)

@@ -4,8 +4,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QDebug>
 #include <QImage>
+#include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace reporttest {
 
@@ -65,5 +70,60 @@ inline QRect inkBox(const QImage& image, const QRect& region, int threshold = 12
                 box |= QRect(x, y, 1, 1);
     return box;
 }
+
+// Poppler's tools (package poppler-utils) read our PDF back.
+inline QString tool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+inline QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool(program), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning() << program << args << p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+inline QImage pdfPage(const QString& pdf, int page, double dpi, const QTemporaryDir& dir)
+{
+    const QString prefix = dir.filePath(QStringLiteral("page%1").arg(page));
+    run(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
+                                     "-singlefile", "-png", pdf, prefix});
+    return QImage(prefix + ".png");
+}
+
+struct Word {
+    QString text;
+    QRectF rectPt;
+};
+
+struct PdfText {
+    QSizeF pageSizePt;
+    QList<Word> words;
+};
+
+// The words of one page (1-based) with their boxes in points from the paper's top-left corner.
+inline PdfText pdfWords(const QString& pdf, int page = 1)
+{
+    const QString out = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l",
+                                                                            QString::number(page), pdf, "-"}));
+    PdfText t;
+    static const QRegularExpression pageRe(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
+    if (const auto m = pageRe.match(out); m.hasMatch())
+        t.pageSizePt = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    static const QRegularExpression wordRe(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = wordRe.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        t.words.append({m.captured(5), QRectF(a, b)});
+    }
+    return t;
+}
+
+inline double ptToMm(double pt) { return pt / 72 * 25.4; }
 
 } // namespace reporttest

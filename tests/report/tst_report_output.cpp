@@ -63,59 +63,6 @@ QByteArray placementTemplate()
         <tick x="60" y="60" width="6" height="6" value="True" line-width="0.2"/></band>)");
 }
 
-QString tool(const QString& name)
-{
-    return QStandardPaths::findExecutable(name);
-}
-
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(tool(program), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << program << args << p.readAllStandardError();
-    return p.readAllStandardOutput();
-}
-
-QImage pdfPage(const QString& pdf, int page, double dpi, const QTemporaryDir& dir)
-{
-    const QString prefix = dir.filePath(QStringLiteral("page%1").arg(page));
-    run(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
-                                     "-singlefile", "-png", pdf, prefix});
-    return QImage(prefix + ".png");
-}
-
-struct Word {
-    QString text;
-    QRectF rectPt;
-};
-
-struct PdfText {
-    QSizeF pageSizePt;
-    QList<Word> words;
-};
-
-PdfText pdfWords(const QString& pdf, int page = 1)
-{
-    const QString out = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-bbox", "-f", QString::number(page), "-l",
-                                                                            QString::number(page), pdf, "-"}));
-    PdfText t;
-    static const QRegularExpression pageRe(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
-    if (const auto m = pageRe.match(out); m.hasMatch())
-        t.pageSizePt = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    static const QRegularExpression wordRe(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    for (auto it = wordRe.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
-        t.words.append({m.captured(5), QRectF(a, b)});
-    }
-    return t;
-}
-
-double ptToMm(double pt) { return pt / 72 * 25.4; }
-
 QFont reportFont(double pixelSize)
 {
     QFont f(QStringLiteral("DejaVu Sans"));

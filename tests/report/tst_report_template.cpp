@@ -58,6 +58,8 @@ private slots:
     void badValuesAreCorrectedWithAWarning();
     void newerVersionsAndMissingVersionsAreRead_data();
     void newerVersionsAndMissingVersionsAreRead();
+    void growShrinkAndListHeadersByVersion_data();
+    void growShrinkAndListHeadersByVersion();
     void editingStepsKeepIdsAndUndoIsACopy();
     void charactersXmlCannotHoldAreLeftOut();
     void fuzzFindingsReadBackOrFailCleanly_data();
@@ -278,7 +280,74 @@ void TestReportTemplate::newerVersionsAndMissingVersionsAreRead()
     const Template t = Template::loadFromData(root + R"(<band type="title" height="5"/></report>)");
     QCOMPARE(t.bands().size(), 1);
     QVERIFY2(t.warnings().join('\n').contains(warning), qPrintable(t.warnings().join('\n')));
-    QVERIFY(t.toXml().contains("<report version=\"1\""));
+    QVERIFY(t.toXml().contains("<report version=\"" + QByteArray::number(Template::FormatVersion) + "\""));
+}
+
+void TestReportTemplate::growShrinkAndListHeadersByVersion_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<bool>("shrink");
+    QTest::addColumn<bool>("richGrow");
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QByteArray band = R"(<band type="detailheader" height="6" dataset="Kira_Aksesuar"/>
+        <band type="master" height="20">
+          <text x="0" y="0" width="50" height="5" grow="true" shrink="true">[Sozlesme.Ad]</text>
+          <richtext x="0" y="6" width="50" height="5" field="[Firma_Bilgisi.Maddeler]" grow="true"/>
+        </band>)";
+    QTest::newRow("version 2") << "<?xml version=\"1.0\"?><report version=\"2\">" + band + "</report>" << true << true
+                               << true << QString();
+    // An older program keeps the names it does not know and writes its own version back.
+    QTest::newRow("version 1 written back by an older program")
+        << "<?xml version=\"1.0\"?><report version=\"1\">" + band + "</report>" << true << true << true << QString();
+    QTest::newRow("version 1 as it always was")
+        << QByteArray(R"(<?xml version="1.0"?><report version="1"><band type="master" height="20">
+             <text x="0" y="0" width="50" height="5">[Sozlesme.Ad]</text>
+             <richtext x="0" y="6" width="50" height="5" field="[Firma_Bilgisi.Maddeler]"/></band></report>)")
+        << false << false << false << QString();
+    QTest::newRow("shrink means nothing to rich text")
+        << QByteArray(R"(<?xml version="1.0"?><report version="2"><band type="master" height="20">
+             <text x="0" y="0" width="50" height="5">[Sozlesme.Ad]</text>
+             <richtext x="0" y="6" width="50" height="5" shrink="true"/></band></report>)")
+        << false << false << false << "unknown attribute \"shrink\"";
+    QTest::newRow("grow that is neither true nor false")
+        << QByteArray(R"(<?xml version="1.0"?><report version="2"><band type="master" height="20">
+             <text x="0" y="0" width="50" height="5" grow="sometimes">[Sozlesme.Ad]</text>
+             <richtext x="0" y="6" width="50" height="5"/></band></report>)")
+        << false << false << false << "neither true nor false";
+}
+
+void TestReportTemplate::growShrinkAndListHeadersByVersion()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, grow);
+    QFETCH(bool, shrink);
+    QFETCH(bool, richGrow);
+    QFETCH(QString, warning);
+    const Template t = Template::loadFromData(xml, QStringLiteral("Sozlesme1.frf"));
+    const QString warnings = t.warnings().join('\n');
+    if (warning.isEmpty())
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    else
+        QVERIFY2(warnings.contains(warning), qPrintable(warnings));
+    const Band& master = t.bands().last();
+    QCOMPARE(master.objects.size(), 2);
+    QCOMPARE(master.objects[0].grow, grow);
+    QCOMPARE(master.objects[0].shrink, shrink);
+    QCOMPARE(master.objects[1].grow, richGrow);
+    if (t.bands().size() == 2) {
+        QCOMPARE(t.bands().first().type, BandType::DetailHeader);
+        QCOMPARE(t.bands().first().dataSet, QStringLiteral("Kira_Aksesuar"));
+    }
+
+    // Saved, it is a version-2 file that means the same: the names only where they are set.
+    const QByteArray saved = t.toXml();
+    QVERIFY(saved.contains("<report version=\"2\""));
+    QCOMPARE(saved.contains("grow=\"true\""), grow || richGrow);
+    QCOMPARE(saved.contains("shrink=\"true\""), shrink || !warning.isEmpty() && xml.contains("shrink"));
+    const Template again = Template::loadFromData(saved);
+    QVERIFY2(again == t, saved.constData());
+    QCOMPARE(again.toXml(), saved);
 }
 
 void TestReportTemplate::editingStepsKeepIdsAndUndoIsACopy()
