@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "report/Picture.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -32,8 +33,9 @@
 
 namespace {
 
-// A logo file beyond this is surely a mistake, and would sit in memory with every contract.
-constexpr qint64 kMaxLogoBytes = 64 * 1024 * 1024;
+// A logo is printed a few centimetres wide: this many pixels on its long side print it sharp
+// at any size a layout gives it, and keep the stored bitmap a few megabytes.
+constexpr int kLogoMaxSide = 1600;
 
 QByteArray bitmapFileOf(QImage image)
 {
@@ -285,39 +287,58 @@ bool TFormFirma_Bilgisi::Jpg_Bmp_Donustur(const QString& fileName, QByteArray& b
     const QString extension = dot < 0 ? QString() : fileName.mid(dot).toUpper();
     if (extension != QLatin1String(".JPG") && extension != QLatin1String(".JPEG"))
         return false;
-    const QByteArray bytes = readPictureFile(fileName);
-    QByteArray format;
-    const QImage image = decodePicture(fileName, bytes, format);
+    PictureFile file(fileName);
+    const report::DecodedPicture picture = decodePicture(fileName, file);
     // Converted in memory: no file is written anywhere.
-    bitmap = bitmapFileOf(image);
+    bitmap = bitmapFileOf(picture.image);
     return true;
 }
 
-QByteArray TFormFirma_Bilgisi::readPictureFile(const QString& fileName)
+TFormFirma_Bilgisi::PictureFile::PictureFile(const QString& fileName) : m_file(fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw db::DbError(text("Logo_Okunamadi").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    if (file.size() > kMaxLogoBytes)
-        throw db::DbError(text("Logo_Okunamadi")
-                              .arg(QDir::toNativeSeparators(fileName),
-                                   QStringLiteral("%1 MB > %2 MB").arg(file.size() / (1024 * 1024)).arg(kMaxLogoBytes / (1024 * 1024))));
-    return file.readAll();
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = m_file.errorString();
+        return;
+    }
+    // Mapped rather than read: of a camera's picture of many megabytes the decoder needs only
+    // part when it decodes at a fraction of the size.
+    if (m_file.size() > 0) {
+        if (uchar* at = m_file.map(0, m_file.size())) {
+            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(at), m_file.size());
+            return;
+        }
+    }
+    m_bytes = m_file.readAll();
+    if (m_file.error() != QFileDevice::NoError)
+        m_error = m_file.errorString();
 }
 
-QImage TFormFirma_Bilgisi::decodePicture(const QString& fileName, const QByteArray& bytes, QByteArray& format)
+report::DecodedPicture TFormFirma_Bilgisi::decodePicture(const QString& fileName, const PictureFile& file)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer); // by what the file holds, not by its name
-    reader.setAutoTransform(true); // a photographed logo stands the way the camera held it
-    format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull() || cutShort(bytes, format))
-        throw db::DbError(text("Logo_Okunamadi")
-                              .arg(QDir::toNativeSeparators(fileName), image.isNull() ? reader.errorString() : text("Logo_Eksik")));
-    return image;
+    const QString name = QDir::toNativeSeparators(fileName);
+    if (!file.error().isEmpty())
+        throw db::DbError(text("Logo_Okunamadi").arg(name, file.error()));
+    const QByteArray& bytes = file.bytes();
+    report::DecodedPicture picture = report::readPicture(bytes, kLogoMaxSide);
+    switch (picture.problem) {
+    case report::DecodedPicture::None: break;
+    case report::DecodedPicture::TooLarge:
+        throw db::DbError(text("Logo_Cok_Buyuk").arg(name, limitText(picture)));
+    case report::DecodedPicture::Unreadable:
+        throw db::DbError(text("Logo_Okunamadi").arg(name, picture.detail));
+    default: throw db::DbError(text("Logo_Okunamadi").arg(name, text("Resim_Bozuk")));
+    }
+    // A picture file cut short decodes without complaint, its missing part painted grey.
+    if (cutShort(bytes, picture.format))
+        throw db::DbError(text("Logo_Okunamadi").arg(name, text("Logo_Eksik")));
+    return picture;
+}
+
+QString TFormFirma_Bilgisi::limitText(const report::DecodedPicture& picture) const
+{
+    return text("Resim_Boyut_Siniri")
+        .arg(QString::number(picture.size.width()), QString::number(picture.size.height()),
+             QString::fromLatin1(picture.format.toUpper()), QString::number(picture.limit / 1'000'000));
 }
 
 QByteArray TFormFirma_Bilgisi::logoBytes(const QString& fileName)
@@ -325,11 +346,13 @@ QByteArray TFormFirma_Bilgisi::logoBytes(const QString& fileName)
     QByteArray bitmap;
     if (Jpg_Bmp_Donustur(fileName, bitmap))
         return bitmap;
-    const QByteArray bytes = readPictureFile(fileName);
-    QByteArray format;
-    const QImage image = decodePicture(fileName, bytes, format);
-    // A bitmap is kept byte for byte; any other picture becomes one, as the logo column holds.
-    return format == "bmp" ? bytes : bitmapFileOf(image);
+    PictureFile file(fileName);
+    const report::DecodedPicture picture = decodePicture(fileName, file);
+    // A bitmap of a sensible size is kept byte for byte; a larger one, and any other picture,
+    // becomes a bitmap of print size, as the logo column holds.
+    if (picture.format == "bmp" && !picture.scaled())
+        return QByteArray(file.bytes().constData(), file.bytes().size());
+    return bitmapFileOf(picture.image);
 }
 
 void TFormFirma_Bilgisi::BitBtn1Click()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controls/FileDialog.h"
+#include "report/Picture.h"
 
 #include <QByteArray>
 #include <QDialog>
+#include <QFile>
 #include <QString>
 #include <functional>
 
@@ -32,8 +34,8 @@ public:
     std::function<QString(QWidget* parent)> OpenPictureDialog1;
 
     // A JPEG file (".jpg" or ".jpeg", any case) decoded into the bytes of a bitmap file, in
-    // memory. False when the name is not a JPEG one; throws db::DbError with the user's message
-    // when the file cannot be read or decoded.
+    // memory, at most 1,600 pixels on its long side. False when the name is not a JPEG one;
+    // throws db::DbError with the user's message when the file cannot be read or decoded.
     bool Jpg_Bmp_Donustur(const QString& fileName, QByteArray& bitmap);
 
     ui::DbEdit* DBEdit1 = nullptr;
@@ -65,13 +67,27 @@ private:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn4Click();
-    // The bytes a chosen picture file is kept as: a bitmap file as it is, any other picture
-    // turned into one. Throws db::DbError when it is no picture.
+    // A chosen picture file's bytes, mapped while it is looked at.
+    class PictureFile {
+    public:
+        explicit PictureFile(const QString& fileName);
+        const QByteArray& bytes() const { return m_bytes; }
+        // Why the file could not be read; empty when it could.
+        const QString& error() const { return m_error; }
+
+    private:
+        QFile m_file;
+        QByteArray m_bytes;
+        QString m_error;
+    };
+    // The bytes a chosen picture file is kept as: a bitmap file of print size as it is, any
+    // other picture turned into one. Throws db::DbError when it is no picture.
     QByteArray logoBytes(const QString& fileName);
-    QByteArray readPictureFile(const QString& fileName);
-    // The picture a file's bytes hold and its format; throws db::DbError with the user's
-    // message when they hold none, or a damaged one.
-    QImage decodePicture(const QString& fileName, const QByteArray& bytes, QByteArray& format);
+    // The picture a file holds, at most print size; throws db::DbError with the user's message
+    // when it holds none, a damaged one or one too large to read.
+    report::DecodedPicture decodePicture(const QString& fileName, const PictureFile& file);
+    // "8160 × 6120 pixels, while a PNG picture may have at most 64 megapixels"
+    QString limitText(const report::DecodedPicture& picture) const;
     void beginEdit();
     db::Query& company() const;
     QString text(const char* key) const;

@@ -2,6 +2,7 @@
 
 #include "db/Field.h"
 #include "db/Query.h"
+#include "report/Picture.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -51,7 +52,9 @@ void DbImage::reload()
     if (bytes == m_bytes)
         return; // decoding a large picture again for every keystroke elsewhere is wasted
     m_bytes = bytes;
-    m_image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    // A box a few centimetres wide: a camera-sized logo stored by an older version is decoded
+    // small rather than whole.
+    m_image = bytes.isEmpty() ? QImage() : report::decodePicture(bytes, nullptr, 1024);
     update();
 }
 

@@ -6,10 +6,13 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "report/DesignerWindow.h"
+#include "report/Picture.h"
+#include "report/TextFill.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSet>
 
 namespace print {
 
@@ -65,6 +68,9 @@ ContractReport::ContractReport(TFormSozlesme& form)
                           {QStringLiteral("Kayit_no"), QStringLiteral("Islem_no"), QStringLiteral("Aksesuar_Adi"),
                            QStringLiteral("Oncesi"), QStringLiteral("Sonrasi")},
                           QueryDataSet::Rows::All),
+      frDBDataSetEkBedel(
+          kEkBedelSet, form.ADOQuerySozlesme, [&form] { return form.texts().Gunluk; },
+          [&form](int i) { return form.extraCharge(i); }),
       frDBDataSetFirma(kFirmaSet, form.DataModule1.ADOQueryFirma_, firmaColumns(), QueryDataSet::Rows::Current),
       frDBDataSetCeviri(kCeviriSet),
       showPreview([](report::PreviewWindow& w) { w.exec(); }),
@@ -87,7 +93,7 @@ ContractReport::ContractReport(TFormSozlesme& form)
 
 QList<const report::DataSet*> ContractReport::dataSets() const
 {
-    return {&frDBDataSetSozlesme, &frDBDataSetAkseusar, &frDBDataSetFirma, &frDBDataSetCeviri};
+    return {&frDBDataSetSozlesme, &frDBDataSetAkseusar, &frDBDataSetEkBedel, &frDBDataSetFirma, &frDBDataSetCeviri};
 }
 
 bool ContractReport::load(const QString& path, QWidget* parent)
@@ -142,7 +148,61 @@ void ContractReport::preview(QWidget* parent)
     });
     QObject::connect(&window, &report::PreviewWindow::templateChanged,
                      [this](const report::Template& t) { frReport1 = t; });
+    warnOfMissingPictures(window.document(), parent);
     showPreview(window);
+}
+
+void ContractReport::warnOfMissingPictures(const report::Document& document, QWidget* parent)
+{
+    const report::Lookup text = captions();
+    QStringList lines;
+    QSet<QString> seen;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        for (const report::PageItem& item : document.items(page)) {
+            const report::ReportObject& o = *item.object;
+            if (o.type != report::ObjectType::Picture || !item.picture.isNull())
+                continue;
+            // The bytes the object shows: a field of the current row, or its own.
+            QByteArray bytes;
+            QString what;
+            QString set, field;
+            bool logo = false;
+            if (!o.field.trimmed().isEmpty()) {
+                if (!report::parseFieldRef(o.field, &set, &field))
+                    continue;
+                for (const report::DataSet* ds : dataSets())
+                    if (ds->name().compare(set, Qt::CaseInsensitive) == 0 && ds->rowCount() > 0) {
+                        const QVariant v = ds->value(0, field);
+                        if (v.typeId() == QMetaType::QByteArray)
+                            bytes = v.toByteArray();
+                    }
+                what = QStringLiteral("[%1.%2]").arg(set, field);
+                logo = set.compare(kFirmaSet, Qt::CaseInsensitive) == 0
+                       && field.compare(QLatin1String("Logo"), Qt::CaseInsensitive) == 0;
+            } else {
+                bytes = o.data;
+                what = o.name.isEmpty() ? text(QStringLiteral("Picture")) : o.name;
+            }
+            if (bytes.isEmpty() || seen.contains(what))
+                continue; // nothing to show is no fault
+            seen.insert(what);
+            // Why, in the office's language; decoding it small costs little.
+            const report::DecodedPicture p = report::readPicture(bytes, 64);
+            if (p.problem == report::DecodedPicture::None)
+                continue;
+            const QString why = p.problem == report::DecodedPicture::TooLarge
+                                    ? text(QStringLiteral("Resim_Boyut_Siniri"))
+                                          .arg(QString::number(p.size.width()), QString::number(p.size.height()),
+                                               QString::fromLatin1(p.format.toUpper()),
+                                               QString::number(p.limit / 1'000'000))
+                                    : text(QStringLiteral("Resim_Bozuk"));
+            lines << (logo ? text(QStringLiteral("Logo_Basilamiyor")).arg(why)
+                           : text(QStringLiteral("Resim_Basilamiyor")).arg(what, why));
+        }
+    }
+    if (!lines.isEmpty())
+        ui::prompts().message(parent, text(QStringLiteral("Kira_Sozlesmesi")), lines.join(QStringLiteral("\n\n")),
+                              ui::Icon::Warning);
 }
 
 void ContractReport::design(QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/ExtraChargeDataSet.h"
 #include "print/QueryDataSet.h"
 #include "report/PreviewWindow.h"
 #include "report/Template.h"
@@ -17,9 +18,10 @@ class DesignerWindow;
 namespace print {
 
 // Data set names the templates use: [Sozlesme.Ad], [Kira_Aksesuar.Aksesuar_Adi],
-// [Firma_Bilgisi.Logo], [Ceviri.Kiralayan].
+// [Ek_Bedel.Tutar], [Firma_Bilgisi.Logo], [Ceviri.Kiralayan].
 inline const QString kSozlesmeSet = QStringLiteral("Sozlesme");
 inline const QString kAksesuarSet = QStringLiteral("Kira_Aksesuar");
+inline const QString kEkBedelSet = QStringLiteral("Ek_Bedel");
 inline const QString kFirmaSet = QStringLiteral("Firma_Bilgisi");
 inline const QString kCeviriSet = QStringLiteral("Ceviri");
 
@@ -42,6 +44,7 @@ public:
     report::Template frReport1;
     QueryDataSet frDBDataSetSozlesme; // the current contract only, all its columns
     QueryDataSet frDBDataSetAkseusar; // its accessory rows
+    ExtraChargeDataSet frDBDataSetEkBedel; // its extra charges that carry an amount
     QueryDataSet frDBDataSetFirma;    // the company row, logo and contract articles included
     TranslationDataSet frDBDataSetCeviri;
 
@@ -67,6 +70,9 @@ public:
 private:
     // Captions follow the translation table as it is now.
     void reloadCaptions();
+    // Says, before the preview shows, which pictures the pages should carry but could not
+    // decode: a logo left off a contract is never a silent surprise on paper.
+    void warnOfMissingPictures(const report::Document& document, QWidget* parent);
 
     TFormSozlesme& m_form;
 };

@@ -5,7 +5,9 @@
 #include "controls/Prompt.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
+#include "i18n/Language.h"
 #include "print/ContractReport.h"
+#include "report/Template.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,31 @@
 namespace {
 
 constexpr int kLayouts = 4;
+
+// Placeholders only a shipped layout of each kind carries, checked in this order.
+struct Kind {
+    const char* marker; // in an object's text or field, letter case ignored
+    const char* key;    // what the layout is
+};
+constexpr Kind kKinds[] = {
+    {"[Ceviri.Iade_Tutanagi]", "Sablon_Iade"},
+    {"[Ceviri.Tahsilat_Makbuzu]", "Sablon_Makbuz"},
+    {"[Firma_Bilgisi.Sozlesme_Maddeleri]", "Sablon_Tam"},
+    {"[Ceviri.Kabul_Metni_Kisa]", "Sablon_Tek_Sayfa"},
+};
+
+// The language key of what a shipped layout is; empty for one an office made itself.
+QString shippedKind(const report::Template& t)
+{
+    for (const Kind& kind : kKinds) {
+        const QString marker = QLatin1String(kind.marker);
+        for (const report::Band& band : t.bands())
+            for (const report::ReportObject& o : band.objects)
+                if (o.text.contains(marker, Qt::CaseInsensitive) || o.field.contains(marker, Qt::CaseInsensitive))
+                    return QLatin1String(kind.key);
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -81,7 +108,7 @@ TFormSoz_Yazdir::TFormSoz_Yazdir(TFormSozlesme& contractWindow)
             [this] { ui::guarded(this, [this] { StringGrid1DblClick(); }); });
 
     ui::guarded(this, [this] { FormCreate(); });
-    setFixedSize(QSize(420, sizeHint().height()));
+    setFixedSize(QSize(480, sizeHint().height()));
     selectLayout(1);
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
@@ -98,9 +125,58 @@ void TFormSoz_Yazdir::FormShow()
 {
     // The list is not among what a window's translation reaches: its texts are set here.
     StringGrid1->horizontalHeaderItem(0)->setText(m_contract.Ceviri_Bul(QStringLiteral("Kira_Sozlesmesi")));
-    const QString layout = m_contract.Ceviri_Bul(QStringLiteral("Sozlesme"));
-    for (int n = 1; n <= kLayouts; ++n)
-        StringGrid1->item(n - 1, 0)->setText(layout + QString::number(n));
+    const QString caption = m_contract.Ceviri_Bul(QStringLiteral("Sozlesme"));
+    int widest = 0;
+    for (int n = 1; n <= kLayouts; ++n) {
+        // "Sözleşme Şablonu #1 — tam sözleşme, genel şartlarla (Sozlesme1.frf)"
+        QString row = caption + QString::number(n);
+        const QString what = layoutDescription(n);
+        if (!what.isEmpty())
+            row += QStringLiteral(" — ") + what;
+        const QString path = layoutPath(n);
+        row += QStringLiteral(" (") + QFileInfo(path).fileName() + QLatin1Char(')');
+        QTableWidgetItem* item = StringGrid1->item(n - 1, 0);
+        item->setText(row);
+        item->setToolTip(QDir::toNativeSeparators(path));
+        // A missing layout stays choosable (its path is shown then) but reads as absent.
+        item->setForeground(QFileInfo(path).isFile() ? palette().text() : palette().brush(QPalette::Disabled, QPalette::Text));
+        widest = std::max(widest, StringGrid1->fontMetrics().horizontalAdvance(row));
+    }
+    // Wide enough for the longest row, as the window's language makes it.
+    const int needed = widest + 40 + 2 * StringGrid1->frameWidth() + layout()->contentsMargins().left()
+                       + layout()->contentsMargins().right();
+    if (needed > width()) {
+        // Grown on both sides, so it stays centred where it opens (before it is on screen).
+        const int grown = needed - width();
+        setFixedWidth(needed);
+        move(x() - grown / 2, y());
+    }
+}
+
+QString TFormSoz_Yazdir::layoutDescription(int number)
+{
+    auto text = [this](const QString& key) {
+        const QString found = m_contract.Ceviri_Bul(key);
+        if (found != key)
+            return found;
+        const QString shipped = i18n::shippedTextInUse(key);
+        return shipped.isEmpty() ? key : shipped;
+    };
+    const QString path = layoutPath(number);
+    if (!QFileInfo(path).isFile())
+        return text(QStringLiteral("Sablon_Yok"));
+    report::Template t;
+    try {
+        t = report::Template::load(path);
+    } catch (const report::TemplateError&) {
+        return QString(); // said when it is previewed
+    }
+    // A layout may name itself: <report title="..."> with a language key or plain words.
+    for (const auto& [name, value] : t.extras.attributes)
+        if (name == QLatin1String("title") && !value.trimmed().isEmpty())
+            return m_contract.Ceviri_Bul(value.trimmed());
+    const QString kind = shippedKind(t);
+    return kind.isEmpty() ? QString() : text(kind);
 }
 
 QString TFormSoz_Yazdir::cellText(int row) const

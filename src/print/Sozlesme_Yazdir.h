@@ -26,6 +26,9 @@ public:
     void selectLayout(int number);
     // Sozlesme<N>.frf in the program's folder.
     QString layoutPath(int number) const;
+    // What layout N is, in the office's language ("full contract with the terms", "file
+    // missing"); empty for a layout the office made itself.
+    QString layoutDescription(int number);
 
 protected:
     void showEvent(QShowEvent* event) override;

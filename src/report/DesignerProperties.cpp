@@ -373,7 +373,9 @@ void DesignerProperties::buildObject()
     m_format = choiceBox({{QStringLiteral("As it is"), QString()},
                           {QStringLiteral("Money (#.0,0)"), QStringLiteral("#.0,0")},
                           {QStringLiteral("Date"), QStringLiteral("date")},
-                          {QStringLiteral("Time (hh:mm)"), QStringLiteral("hh:mm")}});
+                          {QStringLiteral("Time (hh:mm)"), QStringLiteral("hh:mm")},
+                          {QStringLiteral("Day count (3 days)"), QStringLiteral("days")},
+                          {QStringLiteral("Rate (20%)"), QStringLiteral("percent")}});
     m_format->setObjectName(QStringLiteral("format"));
     addRow(m_objectForm, QStringLiteral("Format"), m_format);
     connect(m_format, &QComboBox::activated, this, [this] {

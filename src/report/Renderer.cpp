@@ -327,7 +327,7 @@ private:
             case ObjectType::TickBox: {
                 QList<TextPiece> pieces = parseText(o.text);
                 fillFields(pieces, QString());
-                const QString page = QString::number(currentPage() + 1);
+                const QString page = pageNumber(currentPage() + 1, m_locale);
                 const QString v = joined(pieces, page, page).trimmed();
                 p.item.ticked = v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
                 break;
@@ -478,7 +478,7 @@ private:
             bool pagesOpen = false;
             for (TextPiece& piece : pieces)
                 if (piece.kind == TextPiece::Page) {
-                    piece.text = QString::number(page + 1);
+                    piece.text = pageNumber(page + 1, m_locale);
                     piece.kind = TextPiece::Literal;
                 } else if (piece.kind == TextPiece::Pages) {
                     pagesOpen = true;
@@ -700,7 +700,10 @@ private:
         auto it = m_pictures.constFind(key);
         if (it == m_pictures.constEnd()) {
             Decoded d;
-            d.image = decodePicture(bytes, &d.error);
+            // Decoded at most a pixel finer than kept as it is below, so a camera's picture costs
+            // little and still comes down to print size.
+            const int maxSide = 2 * qMax(target.width(), target.height());
+            d.image = decodePicture(bytes, &d.error, maxSide > 0 ? maxSide + 1 : 0);
             if (!d.image.isNull() && target.width() > 0 && target.height() > 0
                 && (d.image.width() > 2 * target.width() || d.image.height() > 2 * target.height())) {
                 // Finer than any printer shows at this size: keep a lighter copy.
@@ -720,7 +723,7 @@ private:
     // [Pages] becomes known; then every text is broken into lines, once.
     void finish()
     {
-        const QString pages = QString::number(m_doc.m_pages.size());
+        const QString pages = pageNumber(int(m_doc.m_pages.size()), m_locale);
         for (Pending& p : m_pending)
             m_doc.m_pages[p.page][p.item].text = joined(p.pieces, QString(), pages);
         for (auto& page : m_doc.m_pages)

@@ -3,6 +3,7 @@
 // and save a newer template without losing anything; values out of range are corrected and
 // listed in the warnings.
 #include "Template.h"
+#include "TextFill.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,9 @@ public:
                 else if (v > Template::FormatVersion)
                     warn(QStringLiteral("written by a newer program (version %1); what this one does not know is kept")
                              .arg(v));
+            } else if (a.qualifiedName() == QLatin1String("title")) {
+                // What the layout is, for the lists that offer it: known, kept among the extras.
+                t.extras.attributes.append({QStringLiteral("title"), xmlSafe(a.value().toString())});
             } else {
                 keepAttribute(t.extras, a);
             }
@@ -590,8 +594,7 @@ private:
                 o.shrink = readBool(a, false);
             else if (n == QLatin1String("format")) {
                 o.format = xmlSafe(a.value().toString());
-                if (o.format != QLatin1String("#.0,0") && o.format != QLatin1String("date")
-                    && o.format != QLatin1String("hh:mm") && !o.format.isEmpty())
+                if (!valueFormats().contains(o.format))
                     warn(QStringLiteral("unknown format \"%1\" kept; values print unformatted").arg(o.format));
             } else
                 return false;

@@ -60,6 +60,35 @@ QString asText(const QVariant& v)
     return v.toString();
 }
 
+// A number held as a number or typed as text ("3", "18,5"); false for anything else.
+bool numberOf(const QVariant& v, const QLocale& locale, double* out)
+{
+    if (isNumber(v)) {
+        *out = v.toDouble();
+        return true;
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return false;
+    return fmt::parseNumber(asText(v).trimmed(), out, locale);
+}
+
+bool turkish(const QLocale& locale) { return locale.language() == QLocale::Turkish; }
+
+QString dayCount(double days, const QLocale& locale)
+{
+    const QString n = fmt::plainNumber(days, locale);
+    if (turkish(locale))
+        return n + QStringLiteral(" gün"); // Turkish counts take the singular
+    return n + (qAbs(days) == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
+}
+
+QString rate(double percent, const QLocale& locale)
+{
+    const QString n = fmt::plainNumber(percent, locale);
+    // Turkish writes the sign before the number.
+    return turkish(locale) ? locale.percent() + n : n + locale.percent();
+}
+
 } // namespace
 
 QList<TextPiece> parseText(const QString& text)
@@ -116,6 +145,12 @@ QString formatValue(const QVariant& value, const QString& format, const QLocale&
         const QDate d = fmt::parseDate(s.left(10), locale);
         return d.isValid() ? fmt::date(d, locale) : s;
     }
+    if (format == QLatin1String("days") || format == QLatin1String("percent")) {
+        double d = 0;
+        if (!numberOf(value, locale, &d))
+            return asText(value);
+        return format == QLatin1String("days") ? dayCount(d, locale) : rate(d, locale);
+    }
     if (format == QLatin1String("hh:mm")) {
         if (value.typeId() == QMetaType::QTime)
             return fmt::time(value.toTime());
@@ -137,6 +172,24 @@ QString formatValue(const QVariant& value, const QString& format, const QLocale&
     case QMetaType::Float: return fmt::plainNumber(value.toDouble(), locale);
     default: return asText(value);
     }
+}
+
+const QStringList& valueFormats()
+{
+    static const QStringList formats{QString(),
+                                     QStringLiteral("#.0,0"),
+                                     QStringLiteral("date"),
+                                     QStringLiteral("hh:mm"),
+                                     QStringLiteral("days"),
+                                     QStringLiteral("percent")};
+    return formats;
+}
+
+QString pageNumber(int number, const QLocale& locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    return l.toString(number);
 }
 
 bool parseFieldRef(const QString& ref, QString* dataSet, QString* field)

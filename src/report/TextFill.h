@@ -20,9 +20,17 @@ struct TextPiece {
 // placeholder stay text.
 QList<TextPiece> parseText(const QString& text);
 
-// A value as a template prints it: "#.0,0" money, "date", "hh:mm"; without a format dates
-// print as dates, times as "hh:mm" and numbers plainly.
+// A value as a template prints it: "#.0,0" money, "date", "hh:mm", "days" a day count with its
+// word ("1 day", "3 days"; "3 gün"), "percent" a rate ("20%"; "%20"); without a format dates
+// print as dates, times as "hh:mm" and numbers plainly. Words and signs follow the locale's
+// language: Turkish in Turkish, English otherwise.
 QString formatValue(const QVariant& value, const QString& format, const QLocale& locale);
+
+// The formats above, for a template's "format" attribute; the empty one too.
+const QStringList& valueFormats();
+
+// A page number as the locale writes numbers, without grouping.
+QString pageNumber(int number, const QLocale& locale);
 
 // A field reference of a rich-text or picture object: "[Set.Field]" (brackets optional).
 bool parseFieldRef(const QString& ref, QString* dataSet, QString* field);

@@ -2,6 +2,7 @@
 // back from the database file.
 #include "contract/ContractWindow.h"
 #include "support/LibreOffice.h"
+#include "support/Pictures.h"
 
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
@@ -361,6 +362,100 @@ private slots:
                  qPrintable(cw.prompts.shown[0].text));
         QCOMPARE(f.DBImage1->image().size(), QSize(20, 10)); // still the old logo
         QVERIFY(!cw.w().DataModule1.ADOQueryFirma_.isEditing());
+        f.close();
+        QCOMPARE(storedLogo(cw), logo);
+    }
+
+    // A phone camera's picture, or any large one, is stored at print size: at most 1,600 pixels
+    // on its long side, so the database grows by a few megabytes, not by the camera's 150.
+    void largePicturesAreStoredAtPrintSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("phone camera JPEG") << "IMG_20260501_093012.jpg" << QSize(8160, 6120) << QSize(1600, 1200);
+        QTest::newRow("upright JPEG") << "DIKEY.JPEG" << QSize(1800, 2400) << QSize(1200, 1600);
+        QTest::newRow("scanned bitmap") << "tarama.bmp" << QSize(4000, 2000) << QSize(1600, 800);
+        QTest::newRow("PNG") << "logo.png" << QSize(3200, 1600) << QSize(1600, 800);
+        QTest::newRow("JPEG of print size as it is") << "logo.jpg" << QSize(1600, 900) << QSize(1600, 900);
+    }
+    void largePicturesAreStoredAtPrintSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QSize, stored);
+        QTemporaryDir pictures;
+        {
+            const QImage picture = testing::quarters(size);
+            const char* format = name.endsWith(".bmp") ? "BMP" : name.endsWith(".png") ? "PNG" : "JPEG";
+            writeFile(pictures.filePath(name), testing::encoded(picture, format, 95));
+        }
+        ContractWindow cw;
+        auto fileSize = [&] {
+            qint64 n = 0;
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")})
+                n += QFileInfo(cw.db.path() + suffix).size();
+            return n;
+        };
+        const qint64 before = fileSize();
+        const bool opened = throughButton<TFormFirma_Bilgisi>(cw, cw.w().BitBtn7, [&](TFormFirma_Bilgisi* f) {
+            f->OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath(name); };
+            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+            QVERIFY(!f->DBImage1->image().isNull()); // shown at once
+            QTest::mouseClick(f->BitBtn3, Qt::LeftButton);
+        });
+        QVERIFY(opened);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        const QByteArray logo = storedLogo(cw);
+        QVERIFY(logo.startsWith("BM"));
+        const QImage back = QImage::fromData(logo, "BMP");
+        QCOMPARE(back.size(), stored);
+        const QString problem = testing::quartersProblem(back);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // A bitmap of that size and nothing more: three bytes a pixel and a header.
+        QVERIFY2(logo.size() <= qint64(stored.width()) * stored.height() * 4 + 1024, qPrintable(QString::number(logo.size())));
+        const qint64 growth = fileSize() - before;
+        QVERIFY2(growth < 8 * 1024 * 1024, qPrintable(QStringLiteral("the database grew by %1 bytes").arg(growth)));
+    }
+
+    // A picture beyond what the program reads is refused with the limit of its kind, stated
+    // in the office's language; the logo stays as it was.
+    void picturesBeyondTheLimitAreRefused_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QByteArray png = testing::pngClaiming(QSize(9000, 8000));
+        const QByteArray jpeg = testing::jpegClaiming(QSize(20000, 15000));
+        QTest::newRow("PNG, Turkish") << false << "dev.png" << png
+                                      << "dev.png çok büyük bir resim (9000 × 8000 piksel; bir PNG resmi en çok 64 megapiksel olabilir). Logo değiştirilmedi.";
+        QTest::newRow("PNG, English") << true << "huge.png" << png
+                                      << "huge.png is too large a picture (9000 × 8000 pixels, while a PNG picture may have at most 64 megapixels). The logo was not changed.";
+        QTest::newRow("JPEG, Turkish") << false << "dev.jpg" << jpeg
+                                       << "dev.jpg çok büyük bir resim (20000 × 15000 piksel; bir JPEG resmi en çok 250 megapiksel olabilir). Logo değiştirilmedi.";
+        QTest::newRow("JPEG, English") << true << "huge.JPG" << jpeg
+                                       << "huge.JPG is too large a picture (20000 × 15000 pixels, while a JPEG picture may have at most 250 megapixels). The logo was not changed.";
+    }
+    void picturesBeyondTheLimitAreRefused()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QTemporaryDir pictures;
+        writeFile(pictures.filePath(name), bytes);
+        const QByteArray logo = encoded(testPicture(20, 10), "BMP");
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, withLogo(logo));
+        TFormFirma_Bilgisi f(cw.w());
+        showActive(f);
+        f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath(name); };
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QCOMPARE(cw.prompts.shown[0].text, QDir::toNativeSeparators(pictures.path() + '/') + expected);
+        QCOMPARE(f.DBImage1->image().size(), QSize(20, 10));
         f.close();
         QCOMPARE(storedLogo(cw), logo);
     }

@@ -1,6 +1,7 @@
 // Contract printing: the print window, the blank contract, the report data sets and the shipped
 // layouts, checked by what the prepared pages say.
 #include "contract/ContractWindow.h"
+#include "support/Pictures.h"
 #include "support/VisibleTexts.h"
 
 #include "controls/DbEdit.h"
@@ -9,6 +10,7 @@
 #include "db/Format.h"
 #include "print/ContractReport.h"
 #include "print/Sozlesme_Yazdir.h"
+#include "report/DesignerFieldList.h"
 #include "report/DesignerProperties.h"
 #include "report/DesignerView.h"
 #include "report/DesignerWindow.h"
@@ -28,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextDocument>
 
@@ -254,7 +257,7 @@ private slots:
         withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
             QCOMPARE(f.selectedLayout(), 1);
             QCOMPARE(f.cellText(0), QStringLiteral("Kira Sözleşmesi"));
-            QCOMPARE(f.cellText(2), QStringLiteral("Sözleşme Şablonu #2"));
+            QCOMPARE(f.cellText(2), QStringLiteral("Sözleşme Şablonu #2 — tek sayfalık sözleşme (Sozlesme2.frf)"));
             f.selectLayout(2);
             if (how == QLatin1String("button")) {
                 QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
@@ -287,6 +290,234 @@ private slots:
         QCOMPARE(shown.returned, qMakePair(8, 6));
         QCOMPARE(shown.pages, 1);
         QCOMPARE(shown.printCaption, QStringLiteral("Yazdır"));
+    }
+
+    // Each row says what its layout is beside its file: the shipped ones by what they hold, a
+    // layout that names itself by its title, one the office made itself by its file alone.
+    void printWindowNamesEachLayout_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("officesOwn");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("shipped, Turkish")
+            << false << false
+            << QStringList{"Sözleşme Şablonu #1 — tam sözleşme, genel şartlarla (Sozlesme1.frf)",
+                           "Sözleşme Şablonu #2 — tek sayfalık sözleşme (Sozlesme2.frf)",
+                           "Sözleşme Şablonu #3 — araç iade tutanağı (Sozlesme3.frf)",
+                           "Sözleşme Şablonu #4 — tahsilat makbuzu (A5) (Sozlesme4.frf)"};
+        QTest::newRow("shipped, English")
+            << true << false
+            << QStringList{"Contract layout #1 — full contract with the terms (Sozlesme1.frf)",
+                           "Contract layout #2 — one-page contract (Sozlesme2.frf)",
+                           "Contract layout #3 — vehicle return sheet (Sozlesme3.frf)",
+                           "Contract layout #4 — payment receipt (A5) (Sozlesme4.frf)"};
+        QTest::newRow("the office's own, Turkish")
+            << false << true
+            << QStringList{"Sözleşme Şablonu #1 — tam sözleşme, genel şartlarla (Sozlesme1.frf)",
+                           "Sözleşme Şablonu #2 (Sozlesme2.frf)", "Sözleşme Şablonu #3 — Hasar Formu (Sozlesme3.frf)",
+                           "Sözleşme Şablonu #4 — dosya yok (Sozlesme4.frf)"};
+        QTest::newRow("the office's own, English")
+            << true << true
+            << QStringList{"Contract layout #1 — full contract with the terms (Sozlesme1.frf)",
+                           "Contract layout #2 (Sozlesme2.frf)", "Contract layout #3 — Hasar Formu (Sozlesme3.frf)",
+                           "Contract layout #4 — file missing (Sozlesme4.frf)"};
+    }
+
+    void printWindowNamesEachLayout()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, officesOwn);
+        QFETCH(QStringList, rows);
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        copyLayouts(cw.db.folder());
+        if (officesOwn) {
+            auto write = [&](const QString& name, const QByteArray& xml) {
+                QFile f(cw.db.folder() + QLatin1Char('/') + name);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(xml);
+            };
+            const QByteArray band = R"(<page paper="A4"/><band type="master" height="20"><text x="0" y="0" width="100" height="6">[Sozlesme.Ad]</text></band></report>)";
+            write(QStringLiteral("Sozlesme2.frf"), R"(<?xml version="1.0"?><report version="1">)" + band);
+            write(QStringLiteral("Sozlesme3.frf"), R"(<?xml version="1.0"?><report version="1" title="Hasar Formu">)" + band);
+            QVERIFY(QFile::remove(cw.db.folder() + QStringLiteral("/Sozlesme4.frf")));
+        }
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            QCOMPARE(f.cellText(0), english ? QStringLiteral("Rental Contract") : QStringLiteral("Kira Sözleşmesi"));
+            for (int n = 1; n <= 4; ++n) {
+                QCOMPARE(f.cellText(n), rows[n - 1]);
+                // The whole row is on show, not cut off.
+                const QTableWidgetItem* item = f.StringGrid1->item(n - 1, 0);
+                QVERIFY2(f.StringGrid1->visualItemRect(item).width() > f.StringGrid1->fontMetrics().horizontalAdvance(item->text()) + 8,
+                         qPrintable(item->text()));
+            }
+            QVERIFY(f.StringGrid1->horizontalScrollBar()->maximum() == 0);
+        });
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+    }
+
+    // Only the extras that charge something print, one line each through the Ek_Bedel data set;
+    // day counts and the tax rate in the report's language.
+    void extraChargesPrintOneLineEach_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Turkish") << false
+                                 << QStringList{"2. Bebek Koltuğu", "Günlük", "5 gün", "400,00", "2.000,00", "5. Tek Yön Bırakma",
+                                                "Sabit", "", "250,00", "250,00", "%20"};
+        QTest::newRow("English") << true
+                                 << QStringList{"2. Bebek Koltuğu", "Per day", "5 days", "400.00", "2,000.00", "5. Tek Yön Bırakma",
+                                                "Once", "", "250.00", "250.00", "20%"};
+    }
+
+    void extraChargesPrintOneLineEach()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, expected);
+        const QLocale locale = english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey);
+        QLocale::setDefault(locale);
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        {
+            QFile f(cw.db.folder() + QStringLiteral("/Sozlesme1.frf"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(R"(<?xml version="1.0" encoding="UTF-8"?><report version="1"><page paper="A4"/>)"
+                    R"(<band type="detail" height="6" dataset="Ek_Bedel">)"
+                    R"(<text x="0" y="0" width="50" height="5">[Ek_Bedel.No]. [Ek_Bedel.Aciklama]</text>)"
+                    R"(<text x="50" y="0" width="25" height="5">[Ek_Bedel.Hesaplama]</text>)"
+                    R"(<text x="75" y="0" width="25" height="5" format="days">[Ek_Bedel.Gun]</text>)"
+                    R"(<text x="100" y="0" width="25" height="5" format="#.0,0">[Ek_Bedel.Birim_Fiyat]</text>)"
+                    R"(<text x="125" y="0" width="25" height="5" format="#.0,0">[Ek_Bedel.Tutar]</text></band>)"
+                    R"(<band type="summary" height="6"><text x="0" y="0" width="50" height="5" format="percent">[Sozlesme.Vergi_Oran]</text></band>)"
+                    R"(</report>)");
+        }
+        db::Query& q = cw.q();
+        q.append();
+        const QString perDay = cw.w().texts().Gunluk, once = cw.w().texts().Sabit;
+        q.fieldByName(QStringLiteral("Ad")).setAsString(QStringLiteral("Ayşe"));
+        q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).setAsString(QStringLiteral("Ayşe Yılmaz"));
+        q.fieldByName(QStringLiteral("Arac_Plaka")).setAsString(QStringLiteral("06 ÇĞ 2026"));
+        q.fieldByName(QStringLiteral("Cikis_Tarihi")).setAsDate(QDate(2026, 5, 1));
+        q.fieldByName(QStringLiteral("Donus_Tarihi")).setAsDate(QDate(2026, 5, 6));
+        q.fieldByName(QStringLiteral("Gun")).setAsInteger(5);
+        for (int i = 1; i <= 5; ++i) {
+            q.fieldByName(QStringLiteral("Ek%1").arg(i)).clear();
+            q.fieldByName(QStringLiteral("Ek%1_Gun_Sec").arg(i)).setAsString(perDay);
+        }
+        q.fieldByName(QStringLiteral("Ek2")).setAsFloat(400);
+        q.fieldByName(QStringLiteral("Ek2_Aciklama")).setAsString(QStringLiteral("Bebek Koltuğu"));
+        q.fieldByName(QStringLiteral("Ek3")).setAsFloat(0); // nought charges nothing
+        q.fieldByName(QStringLiteral("Ek3_Aciklama")).setAsString(QStringLiteral("Kar Zinciri"));
+        q.fieldByName(QStringLiteral("Ek5")).setAsFloat(250);
+        q.fieldByName(QStringLiteral("Ek5_Gun_Sec")).setAsString(once);
+        q.fieldByName(QStringLiteral("Ek5_Aciklama")).setAsString(QStringLiteral("Tek Yön Bırakma"));
+        q.post();
+        QCOMPARE(q.fieldByName(QStringLiteral("Gun")).asInteger(), 5);
+
+        const print::ExtraChargeDataSet& extras = cw.w().printing().frDBDataSetEkBedel;
+        QCOMPARE(extras.name(), QStringLiteral("Ek_Bedel"));
+        QCOMPARE(extras.rowCount(), 2);
+        QCOMPARE(extras.value(0, QStringLiteral("Gunluk")), QVariant(true));
+        QCOMPARE(extras.value(1, QStringLiteral("Gunluk")), QVariant(false));
+        QCOMPARE(extras.value(1, QStringLiteral("Tutar")).toDouble(), 250.0);
+        // The contract's own columns stay as they were.
+        QCOMPARE(cw.w().printing().frDBDataSetSozlesme.value(0, QStringLiteral("Ek2_Toplam")).toDouble(), 2000.0);
+
+        QStringList texts;
+        cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
+            QVERIFY2(w.document().warnings().isEmpty(), qPrintable(w.document().warnings().join('\n')));
+            for (const report::PageItem& item : w.document().items(0))
+                texts << item.text;
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn10, Qt::LeftButton); });
+        QCOMPARE(texts, expected);
+
+        // The blank form has no contract and so no extras.
+        cw.w().printing().showPreview = [&](report::PreviewWindow&) {
+            QCOMPARE(cw.w().printing().frDBDataSetEkBedel.rowCount(), 0);
+        };
+        {
+            WorkingFolder here(cw.db.folder());
+            QFile::copy(cw.db.folder() + QStringLiteral("/Sozlesme1.frf"), cw.db.folder() + QStringLiteral("/Sozlesme.frf"));
+            cw.click(cw.w().BitBtn9);
+        }
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+
+        // The designer offers the new fields beside the contract's.
+        QStringList offered;
+        cw.w().printing().showDesigner = [&](report::DesignerWindow& d) {
+            auto* list = d.findChild<report::DesignerFieldList*>();
+            QVERIFY(list);
+            for (const char* ref : {"[Ek_Bedel.Aciklama]", "[Ek_Bedel.Gun]", "[Ek_Bedel.Tutar]", "[Sozlesme.Ek1]"})
+                if (list->selectRef(QLatin1String(ref)))
+                    offered << QLatin1String(ref);
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn12, Qt::LeftButton); });
+        QCOMPARE(offered.size(), 4);
+    }
+
+    // A stored logo that the pages cannot carry is said before the preview shows, in the
+    // office's language; one stored whole from a camera by an older version still prints.
+    void storedLogoPrintsOrIsReported_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QByteArray>("logo");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("camera-sized bitmap") << false << testing::quarterBitmap(QSize(8160, 6120), 24) << true << "";
+        QTest::newRow("damaged, Turkish")
+            << false << QByteArray("BM\x10\x00\x00\x00 damaged beyond reading", 28) << false
+            << "Firma logosu bu çıktıda görünmeyecek: resim okunamıyor: bozuk ya da tanınmayan bir dosya. Logoyu Firma "
+               "Bilgileri penceresinden yeniden yükleyin.";
+        QTest::newRow("damaged, English")
+            << true << QByteArray("BM\x10\x00\x00\x00 damaged beyond reading", 28) << false
+            << "The company logo will not appear on this printout: the picture cannot be read: the file is damaged or of "
+               "an unknown kind. Load the logo again in the Company Details window.";
+        QTest::newRow("beyond the limit, Turkish")
+            << false << testing::pngClaiming(QSize(9000, 8000)) << false
+            << "Firma logosu bu çıktıda görünmeyecek: 9000 × 8000 piksel; bir PNG resmi en çok 64 megapiksel olabilir. "
+               "Logoyu Firma Bilgileri penceresinden yeniden yükleyin.";
+    }
+
+    void storedLogoPrintsOrIsReported()
+    {
+        QFETCH(bool, english);
+        QFETCH(QByteArray, logo);
+        QFETCH(bool, printed);
+        QFETCH(QString, message);
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw);
+        db::Query& firm = cw.w().DataModule1.ADOQueryFirma_;
+        firm.edit();
+        firm.fieldByName(QStringLiteral("Logo")).setAsBytes(logo);
+        firm.post();
+        logo.clear();
+        int shown = 0;
+        bool drawn = false;
+        int promptsBefore = -1;
+        cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
+            ++shown;
+            promptsBefore = int(cw.prompts.shown.size()); // said before the pages show
+            for (const report::PageItem& item : w.document().items(0))
+                if (item.object->type == report::ObjectType::Picture && item.object->field.contains(QStringLiteral("Logo")))
+                    drawn = !item.picture.isNull() && testing::quartersProblem(item.picture).isEmpty();
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn10, Qt::LeftButton); });
+        QCOMPARE(shown, 1); // the preview shows all the same
+        QCOMPARE(drawn, printed);
+        if (message.isEmpty()) {
+            QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        } else {
+            QCOMPARE(cw.prompts.texts(), QStringList{message});
+            QCOMPARE(cw.prompts.shown[0].icon, ui::Icon::Warning);
+            QCOMPARE(promptsBefore, 1);
+        }
     }
 
     void contractTypedInThePrintsAsStored()
