@@ -292,6 +292,9 @@ private slots:
                         faults << QStringLiteral("page %1: \"%2\" and \"%3\" overlap").arg(p + 1).arg(words[i].text, words[j].text);
                 }
         }
+        // QtTest cuts a long message short: every fault on its own line first.
+        for (const QString& f : std::as_const(faults))
+            qWarning().noquote() << f;
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // The long values the layout shows are among what was printed whole.
         for (const auto& [field, value] : kLongest)
