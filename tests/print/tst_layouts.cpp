@@ -219,6 +219,18 @@ QString wordsIn(const QList<Word>& words, const QRectF& box)
     return out;
 }
 
+// The words of `box` (their middle in it) that reach out of it by more than a hair.
+QList<Word> wordsOverTheEdge(const QList<Word>& words, const QRectF& box)
+{
+    QList<Word> over;
+    const QRectF near = box.adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QRectF edge = box.adjusted(-1, -1, 1, 1);
+    for (const Word& w : words)
+        if (near.contains(w.rectPt.center()) && !edge.contains(w.rectPt))
+            over << w;
+    return over;
+}
+
 } // namespace
 
 class TestLayouts : public QObject {
@@ -281,6 +293,14 @@ private slots:
                                   .arg(item.rectMm.left())
                                   .arg(item.rectMm.top())
                                   .arg(got, want);
+                // Whole words inside the box, not just their middles: a line half out of its box
+                // is cut on paper, or runs into the box next to it.
+                for (const Word& w : wordsOverTheEdge(pages[p], mmToPt(item.rectMm)))
+                    faults << QStringLiteral("page %1, box at %2,%3 mm: \"%4\" runs over its edge")
+                                  .arg(p + 1)
+                                  .arg(item.rectMm.left())
+                                  .arg(item.rectMm.top())
+                                  .arg(w.text);
                 printed += want;
             }
             // No two words on top of each other.
