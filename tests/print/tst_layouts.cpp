@@ -235,6 +235,24 @@ QList<Word> wordsOverTheEdge(const QList<Word>& words, const QRectF& box)
 
 class TestLayouts : public QObject {
     Q_OBJECT
+
+    // The longest contract through a shipped layout, in the database's language.
+    static void printLongest(const QString& file, bool english, report::Template& t, report::Document& doc)
+    {
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        storeLongestContract(cw);
+        t = report::Template::load(layoutsDir() + QLatin1Char('/') + file);
+        QVERIFY2(t.warnings().isEmpty(), qPrintable(t.warnings().join('\n')));
+        print::ContractReport& r = cw.w().printing();
+        r.frReport1 = t;
+        r.showPreview = [&](report::PreviewWindow& w) { doc = w.document(); };
+        r.preview(&cw.w());
+        QVERIFY2(doc.pageCount() > 0, "nothing was printed");
+        QVERIFY2(doc.warnings().isEmpty(), qPrintable(doc.warnings().join('\n')));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -256,18 +274,11 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, english);
-        data::NewDatabaseOptions options;
-        options.english = english;
-        ContractWindow cw(options, companySql());
-        storeLongestContract(cw);
-        const report::Template t = report::Template::load(layoutsDir() + QLatin1Char('/') + file);
-        QVERIFY2(t.warnings().isEmpty(), qPrintable(t.warnings().join('\n')));
-        print::ContractReport& r = cw.w().printing();
-        r.frReport1 = t;
+        report::Template t;
         report::Document doc;
-        r.showPreview = [&](report::PreviewWindow& w) { doc = w.document(); };
-        r.preview(&cw.w());
-        QVERIFY2(doc.warnings().isEmpty(), qPrintable(doc.warnings().join('\n')));
+        printLongest(file, english, t, doc);
+        if (QTest::currentTestFailed())
+            return;
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("contract.pdf"));
@@ -340,6 +351,59 @@ private slots:
                 at = found;
             }
         }
+    }
+
+    // A line for each extra that charges something and none for the others (the fourth carries
+    // no amount); the day count and the tax rate as the reader writes them.
+    void chargesPrintAsTheReaderWritesThem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("extraLines");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("rate"); // empty: the layout shows none
+        struct Layout {
+            const char* file;
+            int extraLines;
+            bool rate;
+        };
+        // The blank form keeps empty lines to write in: printed from the contract window, it has no contract.
+        for (const Layout& l : {Layout{"Sozlesme1.frf", 4, true}, Layout{"Sozlesme2.frf", 4, true}, Layout{"Sozlesme3.frf", 0, false},
+                                Layout{"Sozlesme4.frf", 4, true}, Layout{"Sozlesme.frf", 0, true}})
+            for (bool english : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(l.file), english ? "en" : "tr")))
+                    << QString::fromLatin1(l.file) << english << l.extraLines
+                    << QString::fromUtf8(english ? "130 days" : "130 gün")
+                    << (l.rate ? QString::fromLatin1(english ? "20%" : "%20") : QString());
+    }
+
+    void chargesPrintAsTheReaderWritesThem()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, english);
+        QFETCH(int, extraLines);
+        QFETCH(QString, days);
+        QFETCH(QString, rate);
+        report::Template t;
+        report::Document doc;
+        printLongest(file, english, t, doc);
+        if (QTest::currentTestFailed())
+            return;
+        int lines = 0;
+        QStringList texts;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const report::PageItem& item : doc.items(p)) {
+                texts << item.text;
+                // Fixed lines of the five extras would print the unused ones too.
+                QVERIFY2(!QRegularExpression(QStringLiteral("\\[Sozlesme\\.Ek\\d")).match(item.object->text).hasMatch(),
+                         qPrintable(item.object->text));
+                if (item.object->text.contains(QLatin1String("[Ek_Bedel.Tutar]")))
+                    ++lines;
+            }
+        QCOMPARE(lines, extraLines);
+        QVERIFY2(texts.contains(days), qPrintable(texts.join(QLatin1String(" | "))));
+        if (!rate.isEmpty())
+            QVERIFY2(texts.contains(rate), qPrintable(texts.join(QLatin1String(" | "))));
     }
 };
 
