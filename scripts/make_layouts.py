@@ -350,8 +350,9 @@ class PriceTable:
         return r - y
 
 
-def accessory_head(width, h=5.2, tick_w=18):
-    b = Band("master", h + 4.6)
+def accessory_head(width, h=5.2, tick_w=18, blank=False):
+    # Heads the list: never alone at the foot of a page, and again on a page the list runs on to.
+    b = Band("master", h + 4.6) if blank else Band("detailheader", h + 4.6, "Kira_Aksesuar")
     b.heading(0, 0, width, C("Ekipmanlar"))
     r = h
     b.rect(0, r, width - 2 * tick_w, 4.6, fill=SHADE)
@@ -426,7 +427,7 @@ def full_contract(blank=False):
     sums.cell(0, 0, prices.xs[1] - 3, used, C("Memo"), S("Aciklama"), size=8.5, wrap=True)
     sums.height = used + 2
     bands.append(sums)
-    bands.append(accessory_head(W))
+    bands.append(accessory_head(W, blank=blank))
     bands.append(blank_accessories(W) if blank else accessory_rows(W))
     s = Band("master", 0)
     s.height = signatures(s, 2, W, ["Kiraya_Veren", "Kiralayan", "Surucu1", "Kefil"], h=19, note="Kabul_Metni") + 2
