@@ -27,6 +27,18 @@ def num(v):
     return s if s else "0"
 
 
+GROW, SHRINK = "grow", "shrink"
+
+
+def fitting(fit):
+    """Attributes of a value that must print whole: more lines, or a smaller font on one line."""
+    if fit == GROW:
+        return {"grow": True}
+    if fit == SHRINK:
+        return {"wrap": False, "shrink": True}
+    return {}
+
+
 class Band:
     def __init__(self, kind, height, dataset=None):
         self.kind, self.height, self.dataset, self.items = kind, height, dataset, []
@@ -65,12 +77,13 @@ class Band:
     def tick(self, x, y, size, value):
         self.add("tick", x, y, size, size, value=value, line_width=0.25, color=INK)
 
-    # A framed box with a small caption at its top and the value under it.
-    def cell(self, x, y, w, h, caption, value, size=9, fmt=None, bold=False, align=None, wrap=False):
+    # A framed box with a small caption at its top and the value under it. Free text grows with
+    # its lines (the frame and what is below follow); a number shrinks to stay on one line.
+    def cell(self, x, y, w, h, caption, value, size=9, fmt=None, bold=False, align=None, wrap=False, fit=GROW):
         self.rect(x, y, w, h)
         self.text(x + 0.6, y + 0.3, w - 1.2, 3.4, caption, size=6.2, color=GREY)
         self.text(x + 0.6, y + 3.5, w - 1.2, h - 3.8, value, size=size, format=fmt, bold=bold or None,
-                  align=align, wrap=wrap or None, valign=None if wrap else "center")
+                  align=align, valign=None if wrap else "center", **fitting(fit))
 
     # A dark bar with a white heading.
     def heading(self, x, y, w, caption, h=5.2):
@@ -83,10 +96,12 @@ class Band:
         return "  <band %s>\n%s\n  </band>" % (attrs, "\n".join(self.items))
 
 
-def report(bands, paper="A4", margins=(10, 10, 10, 10)):
+def report(bands, paper="A4", margins=(10, 10, 10, 10), title=None):
+    """`title`: the language key that names the layout in the print window."""
     l, t, r, b = margins
-    head = ('<?xml version="1.0" encoding="UTF-8"?>\n<report version="1">\n'
-            '  <page paper="%s" orientation="portrait" margin-left="%s" margin-top="%s" margin-right="%s" '
+    head = ('<?xml version="1.0" encoding="UTF-8"?>\n<report version="2"%s>\n'
+            % (' title="%s"' % title if title else "")
+            + '  <page paper="%s" orientation="portrait" margin-left="%s" margin-top="%s" margin-right="%s" '
             'margin-bottom="%s"/>\n' % (paper, num(l), num(t), num(r), num(b)))
     return head + "\n".join(b.xml() for b in bands) + "\n</report>\n"
 
@@ -116,9 +131,10 @@ def letterhead(width, logo=(36, 19), name_size=13, narrow=False):
     b.add("picture", 0, 0, lw, lh, field=F("Logo"), scale="keep")
     x = lw + 4
     w = width - x
-    b.text(x, 0, w, top, F("Firma_Adi"), size=name_size, bold=True, color=DARK, align="right")
+    # Each line grows: a two-line address pushes the lines under it down, and the band with them.
+    b.text(x, 0, w, top, F("Firma_Adi"), size=name_size, bold=True, color=DARK, align="right", grow=True)
     for i, text in enumerate(lines):
-        b.text(x, top + i * step, w, step, text, size=7.2, align="right", color=GREY, wrap=False)
+        b.text(x, top + i * step, w, step, text, size=7.2, align="right", color=GREY, grow=True)
     b.line(0, height - 1.8, width, 0, line_width=0.6, color=DARK)
     return b
 
@@ -126,20 +142,24 @@ def letterhead(width, logo=(36, 19), name_size=13, narrow=False):
 def footer(width, text):
     b = Band("pagefooter", 6)
     b.line(0, 1, width, 0, line_width=0.2, color=RULE)
-    b.text(0, 1.5, width * 0.7, 4, text, size=6.5, color=GREY, valign="center")
+    b.text(0, 1.5, width * 0.7, 4, text, size=6.5, color=GREY, valign="center", grow=True)
     b.text(width * 0.7, 1.5, width * 0.3, 4, "%s [Page] / [Pages]" % C("Sayfa"), size=6.5, color=GREY,
-           align="right", valign="center")
+           align="right", valign="center", grow=True)
     return b
 
 
 def title_row(b, y, width, title_key, h=11):
     b.text(0, y, width - 52, h, C(title_key), size=15, bold=True, color=DARK, valign="center")
-    b.cell(width - 50, y, 24, h, C("Soz_No"), S("Kimlik"), size=11, bold=True, align="center")
-    b.cell(width - 25, y, 25, h, C("Tarih"), S("Cikis_Tarihi"), size=9.5, align="center")
+    b.cell(width - 50, y, 24, h, C("Soz_No"), S("Kimlik"), size=11, bold=True, align="center", fit=SHRINK)
+    b.cell(width - 25, y, 25, h, C("Tarih"), S("Cikis_Tarihi"), size=9.5, align="center", fit=None)
 
 
 def parties(b, y, width, ch=8.6):
-    """Renter, drivers and guarantor in two columns; returns the height used."""
+    """Renter, drivers and guarantor in two columns; returns the height used.
+
+    Boxes grow with long values and everything under them moves down, across both columns. So that
+    no heading bar stretches with a box of the other column, the licence row is as tall as the
+    address beside it and the guarantor's heading ends above the second driver's first values."""
     half = (width - 3) / 2
     x2 = half + 3
     # Left column: renter, then guarantor.
@@ -156,7 +176,7 @@ def parties(b, y, width, ch=8.6):
     r += ch + 3.5
     b.cell(0, r, half - 30, ch, C("Diger_Adres"), S("Is_Adres"), size=8.5)
     b.cell(half - 30, r, 30, ch, C("Diger_Telefon"), S("Is_Tel"))
-    r += ch + 2
+    r += ch + 1.5
     b.heading(0, r, half, C("Kefil_Bilgileri"))
     r += 5.2
     b.cell(0, r, half - 34, ch, C("Ad_Soyad"), S("Kefil_Ad_Soyad"))
@@ -177,13 +197,14 @@ def parties(b, y, width, ch=8.6):
         b.cell(x2 + 34, r, half - 34, ch, C("Ad_Soyad"), S(name), bold=True)
         r += ch
         b.cell(x2, r, half - 24 - 34, ch, C("Dogum_Yeri"), S(dyer))
-        b.cell(x2 + half - 24 - 34, r, 24, ch, C("Dogum_Tarihi"), S(dtar), align="center")
+        b.cell(x2 + half - 24 - 34, r, 24, ch, C("Dogum_Tarihi"), S(dtar), align="center", fit=None)
         b.cell(x2 + half - 34, r, 34, ch, C("Ehliyet_No"), S(eno))
         r += ch
-        b.cell(x2, r, half - 48, ch, C("Ehl_Ver_Yer"), S(eyer))
-        b.cell(x2 + half - 48, r, 24, ch, C("Ehliyet_Tarihi"), S(etar), align="center")
-        b.cell(x2 + half - 24, r, 24, ch, C("Ehliyet_Bitis"), S(eexp), align="center")
-        r += ch + 2
+        lh = ch + 3.5 if head == "Surucu1" else ch
+        b.cell(x2, r, half - 48, lh, C("Ehl_Ver_Yer"), S(eyer))
+        b.cell(x2 + half - 48, r, 24, lh, C("Ehliyet_Tarihi"), S(etar), align="center", fit=None)
+        b.cell(x2 + half - 24, r, 24, lh, C("Ehliyet_Bitis"), S(eexp), align="center", fit=None)
+        r += lh + 2
     return max(left_end, r - 2) - y
 
 
@@ -226,72 +247,112 @@ def vehicle_and_times(b, y, width, ch=8.6):
         for (key2, w), field in zip(cols[1:], fields):
             b.rect(x, ry, w, rh)
             align = "right" if key2 == "Km" else "center" if key2 in ("Tarih", "Saat", "Yakit") else "left"
+            fit = GROW if key2 == "Istasyon" else SHRINK if key2 in ("Km", "Yakit") else None
             b.text(x + 0.3, ry, w - 0.6, rh, S(field), size=8, align=align, valign="center",
-                   wrap=None if key2 == "Istasyon" else False)
+                   **(fitting(fit) if fit else {"wrap": False}))
             x += w
     return 5.2 + 2 * ch
 
 
-def price_table(b, x, y, w, row=4.8, blank=False):
-    """Rent, the five extras, subtotal, tax and grand total; returns the height used."""
-    b.heading(x, y, w, C("Finansal_Bilgiler"))
-    r = y + 5.2
-    cw = [w - 28 - 24 - 30, 28, 24, 30]  # description, mode, days / rate, amount
-    heads = ["Aciklama", "Hesaplama_T", "Birim", "Tutar"]
-    cx = x
-    for key, cwid in zip(heads, cw):
-        b.rect(cx, r, cwid, row, fill=SHADE)
-        b.text(cx + 0.5, r, cwid - 1, row, C(key), size=6.5, bold=True, color=GREY, valign="center",
-               align="left" if key == "Aciklama" else "right" if key in ("Tutar", "Birim") else "center")
-        cx += cwid
-    r += row
+E = lambda field: "[Ek_Bedel.%s]" % field     # an extra charge, one row each
 
-    def line(desc, mode, unit, amount, bold=False, fill=None, size=8.5, unit_fmt=MONEY):
-        cx = x
-        for i, (val, cwid) in enumerate(zip((desc, mode, unit, amount), cw)):
-            b.rect(cx, r, cwid, row, fill=fill)
-            fmt = MONEY if i == 3 else unit_fmt if i == 2 else None
+
+class PriceTable:
+    """Rent, the extra charges that carry an amount, subtotal, tax and grand total.
+
+    The heading, the column heads and the rent go at the end of a master band (price_head), the
+    extras are a detail band over Ek_Bedel (extra_bands), and the sums are put into the master
+    band after it (totals)."""
+
+    def __init__(self, x, w, row):
+        self.x, self.w, self.row = x, w, row
+        self.cw = [w - 28 - 24 - 30, 28, 24, 30]  # description, mode, unit price, amount
+        self.xs = [x]
+        for c in self.cw:
+            self.xs.append(self.xs[-1] + c)
+
+    def _line(self, b, r, values, head=False, fill=None, fmts=(None, None, MONEY, MONEY), fits=None):
+        for i, (val, cwid) in enumerate(zip(values, self.cw)):
+            cx = self.xs[i]
+            b.rect(cx, r, cwid, self.row, fill=fill)
+            if val is None:
+                continue
             align = "left" if i == 0 else "center" if i == 1 else "right"
-            b.text(cx + 0.6, r, cwid - 1.2, row, val, size=size, bold=bold or None, valign="center", align=align,
-                   format=fmt)
-            cx += cwid
+            if head:
+                b.text(cx + 0.5, r, cwid - 1, self.row, val, size=6.5, bold=True, color=GREY, valign="center",
+                       align=align)
+            else:
+                fit = fits[i] if fits else (SHRINK if fmts[i] else None)
+                b.text(cx + 0.6, r, cwid - 1.2, self.row, val, size=8.5, valign="center", align=align,
+                       format=fmts[i], **fitting(fit))
 
-    line(C("Kira_Tutar"), "%s %s" % (S("Gun"), C("Gun")), S("Gunluk"), S("Kira_Tutari"))
-    r += row
-    for n in range(1, 6):
-        # The extra's own price, and what it comes to (times the days when charged per day).
-        line(S("Ek%d_Aciklama" % n), S("Ek%d_Gun_Sec" % n), S("Ek%d" % n), S("Ek%d_Toplam" % n))
+    def head(self, b, y):
+        """Heading, column heads and the rent; returns the height used."""
+        b.heading(self.x, y, self.w, C("Finansal_Bilgiler"))
+        r = y + 5.2
+        self._line(b, r, [C(k) for k in ("Aciklama", "Hesaplama_T", "Birim", "Tutar")], head=True, fill=SHADE)
+        r += self.row
+        self._line(b, r, (C("Kira_Tutar"), S("Gun"), S("Gunluk"), S("Kira_Tutari")),
+                   fmts=(None, "days", MONEY, MONEY))
+        return r + self.row - y
+
+    def extra_bands(self, blank=False):
+        """One line per extra that charges something, under a small heading of their own that a
+        continuation page repeats. The blank form has five empty lines to write in instead."""
+        if blank:
+            b = Band("master", 5 * self.row)
+            for i in range(5):
+                self._line(b, i * self.row, (None,) * 4)
+            return [b]
+        h = Band("detailheader", self.row, "Ek_Bedel")
+        h.rect(self.x, 0, self.w, self.row, fill=SHADE)
+        h.text(self.x + 0.5, 0, self.w - 1, self.row, C("Ucretler"), size=6.5, bold=True, color=GREY,
+               valign="center", align="left")
+        d = Band("detail", self.row, "Ek_Bedel")
+        # The mode and, when charged per day, the days: "Günlük 3 gün", "Sabit". On one line: a
+        # break would part the count from its unit.
+        self._line(d, 0, (E("Aciklama"), "%s %s" % (E("Hesaplama"), E("Gun")), E("Birim_Fiyat"), E("Tutar")),
+                   fmts=(None, "days", MONEY, MONEY), fits=(GROW, SHRINK, SHRINK, SHRINK))
+        return [h, d]
+
+    def totals(self, b, y, label_x=None):
+        """Extras total, subtotal, tax and grand total, labels from `label_x`; returns the height used."""
+        lx = self.x if label_x is None else label_x
+        ax, aw, row = self.xs[3], self.cw[3], self.row
+        r = y
+
+        def total(caption, value, tall=row, big=False):
+            fill = TOTAL if big else None
+            extra = {"color": DARK, "line_width": 0.35} if big else {}
+            b.rect(lx, r, ax - lx, tall, fill=fill, **extra)
+            b.text(lx + 0.6, r, ax - lx - 1.2, tall, caption, size=10 if big else 8.5, bold=big or None,
+                   valign="center", align="right", color=DARK if big else INK)
+            b.rect(ax, r, aw, tall, fill=fill, **extra)
+            b.text(ax + 0.6, r, aw - 1.2, tall, value, size=10 if big else 8.5, bold=big or None,
+                   valign="center", align="right", format=MONEY, **fitting(SHRINK))
+
+        total(C("Ek_Masraflar"), S("Ek_Tutar"))
         r += row
-    # Sums: label across the first three columns.
-    def total(caption, value, bold=False, fill=None, size=8.5):
-        lw = sum(cw[:3])
-        b.rect(x, r, lw, row, fill=fill)
-        b.text(x + 0.6, r, lw - 1.2, row, caption, size=size, bold=bold or None, valign="center", align="right",
-               color=DARK if bold else INK)
-        b.rect(x + lw, r, cw[3], row, fill=fill)
-        b.text(x + lw + 0.6, r, cw[3] - 1.2, row, value, size=size, bold=bold or None, valign="center",
-               align="right", format=MONEY)
-
-    total(C("Ek_Masraflar"), S("Ek_Tutar"))
-    r += row
-    total(C("Toplam_Tutar"), S("Toplam"))
-    r += row
-    line(C("Vergi"), "", "%%%s" % S("Vergi_Oran"), S("Vergi"), unit_fmt=None)
-    r += row
-    tall = row + 1.6
-    lw = sum(cw[:3])
-    b.rect(x, r, lw, tall, fill=TOTAL, color=DARK, line_width=0.35)
-    b.text(x + 0.6, r, lw - 1.2, tall, C("Genel_Toplam"), size=10, bold=True, color=DARK, valign="center",
-           align="right")
-    b.rect(x + lw, r, cw[3], tall, fill=TOTAL, color=DARK, line_width=0.35)
-    b.text(x + lw + 0.6, r, cw[3] - 1.2, tall, "%s %s" % (S("Genel_Toplam"), S("Para_Birimi")), size=10,
-           bold=True, valign="center", align="right", format=MONEY)
-    r += tall
-    return r - y
+        total(C("Toplam_Tutar"), S("Toplam"))
+        r += row
+        ux = self.xs[2]
+        b.rect(lx, r, ux - lx, row)
+        b.text(lx + 0.6, r, ux - lx - 1.2, row, C("Vergi"), size=8.5, valign="center", align="left")
+        b.rect(ux, r, self.cw[2], row)
+        b.text(ux + 0.6, r, self.cw[2] - 1.2, row, S("Vergi_Oran"), size=8.5, valign="center", align="right",
+               format="percent", **fitting(SHRINK))
+        b.rect(ax, r, aw, row)
+        b.text(ax + 0.6, r, aw - 1.2, row, S("Vergi"), size=8.5, valign="center", align="right", format=MONEY,
+               **fitting(SHRINK))
+        r += row
+        total(C("Genel_Toplam"), "%s %s" % (S("Genel_Toplam"), S("Para_Birimi")), tall=row + 1.6, big=True)
+        r += row + 1.6
+        return r - y
 
 
-def accessory_head(width, h=5.2, tick_w=18):
-    b = Band("master", h + 4.6)
+def accessory_head(width, h=5.2, tick_w=18, blank=False):
+    # Heads the list: never alone at the foot of a page, and again on a page the list runs on to.
+    b = Band("master", h + 4.6) if blank else Band("detailheader", h + 4.6, "Kira_Aksesuar")
     b.heading(0, 0, width, C("Ekipmanlar"))
     r = h
     b.rect(0, r, width - 2 * tick_w, 4.6, fill=SHADE)
@@ -306,7 +367,7 @@ def accessory_head(width, h=5.2, tick_w=18):
 def accessory_rows(width, h=4.6, tick_w=18):
     b = Band("detail", h, "Kira_Aksesuar")
     b.rect(0, 0, width - 2 * tick_w, h)
-    b.text(1, 0, width - 2 * tick_w - 2, h, A("Aksesuar_Adi"), size=8.5, valign="center")
+    b.text(1, 0, width - 2 * tick_w - 2, h, A("Aksesuar_Adi"), size=8.5, valign="center", grow=True)
     for i, field in enumerate(("Oncesi", "Sonrasi")):
         x = width - 2 * tick_w + i * tick_w
         b.rect(x, 0, tick_w, h)
@@ -348,7 +409,7 @@ def signatures(b, y, width, keys, h=20, note=None):
 
 
 def full_contract(blank=False):
-    """A4: the whole contract on the first page, the general terms on the second."""
+    """A4: the whole contract on the first page, the general terms from the second on."""
     W = 190
     bands = [letterhead(W), footer(W, "%s: %s   ·   %s" % (C("Soz_No"), S("Kimlik"), F("Firma_Adi")))]
     m = Band("master", 0)
@@ -356,28 +417,29 @@ def full_contract(blank=False):
     y = 13
     y += parties(m, y, W) + 2
     y += vehicle_and_times(m, y, W) + 2
-    # Money on the right, notes and the rental period on the left.
-    half = (W - 3) / 2
-    left_w = W - 110 - 3
-    used = price_table(m, W - 110, y, 110)
-    m.heading(0, y, left_w, C("Memo"))
-    m.rect(0, y + 5.2, left_w, used - 5.2)
-    m.text(1, y + 6, left_w - 2, used - 7, S("Aciklama"), size=8.5, wrap=True)
-    y += used + 2
-    m.height = y
+    # Money across the page, the notes beside the sums.
+    prices = PriceTable(0, W, 4.6)
+    m.height = y + prices.head(m, y)
     bands.append(m)
-    bands.append(accessory_head(W))
+    bands += prices.extra_bands(blank)
+    sums = Band("master", 0)
+    used = prices.totals(sums, 0, label_x=prices.xs[1])
+    sums.cell(0, 0, prices.xs[1] - 3, used, C("Memo"), S("Aciklama"), size=8.5, wrap=True)
+    sums.height = used + 2
+    bands.append(sums)
+    bands.append(accessory_head(W, blank=blank))
     bands.append(blank_accessories(W) if blank else accessory_rows(W))
     s = Band("master", 0)
     s.height = signatures(s, 2, W, ["Kiraya_Veren", "Kiralayan", "Surucu1", "Kefil"], h=19, note="Kabul_Metni") + 2
     bands.append(s)
-    # The general terms take the second page: too tall to share the first.
+    # The general terms start a page of their own: too tall to share the first.
     t = Band("summary", 230)
     t.heading(0, 0, W, C("Sozlesme_Maddeleri_Baslik"))
-    t.add("richtext", 0, 6, W, 196, field=F("Sozlesme_Maddeleri"))
+    # As many pages as the articles need; the signatures follow them.
+    t.add("richtext", 0, 6, W, 196, field=F("Sozlesme_Maddeleri"), grow=True)
     signatures(t, 205, W, ["Kiraya_Veren", "Kiralayan", "Surucu1", "Kefil"], h=19, note="Kabul_Metni")
     bands.append(t)
-    return report(bands)
+    return report(bands, title=None if blank else "Sablon_Tam")
 
 
 def compact_contract():
@@ -389,19 +451,22 @@ def compact_contract():
     y = 12
     y += parties(m, y, W, ch=8.4) + 1.5
     y += vehicle_and_times(m, y, W, ch=8.4) + 1.5
-    used = price_table(m, 0, y, W, row=4.4)
-    y += used + 1.5
-    m.cell(0, y, W, 10, C("Memo"), S("Aciklama"), size=8.5, wrap=True)
-    y += 11.5
-    m.height = y
+    prices = PriceTable(0, W, 4.4)
+    m.height = y + prices.head(m, y)
     bands.append(m)
+    bands += prices.extra_bands()
+    sums = Band("master", 0)
+    y = prices.totals(sums, 0) + 1.5
+    sums.cell(0, y, W, 10, C("Memo"), S("Aciklama"), size=8.5, wrap=True)
+    sums.height = y + 11.5
+    bands.append(sums)
     bands.append(accessory_head(W, tick_w=22))
     bands.append(accessory_rows(W, h=4.2, tick_w=22))
     s = Band("master", 0)
     s.height = signatures(s, 1.5, W, ["Kiraya_Veren", "Kiralayan", "Surucu1"], h=16, note="Kabul_Metni_Kisa") + 1
     bands.append(s)
     bands.append(footer(W, "%s: %s   ·   %s" % (C("Soz_No"), S("Kimlik"), F("Firma_Adi"))))
-    return report(bands, margins=(10, 8, 10, 8))
+    return report(bands, margins=(10, 8, 10, 8), title="Sablon_Tek_Sayfa")
 
 
 def return_sheet():
@@ -447,11 +512,14 @@ def return_sheet():
         m.rect(0, y, cw[0], rh, fill=SHADE)
         m.text(1.5, y, cw[0] - 2, rh, C(key), size=8, bold=True, color=GREY, valign="center")
         m.rect(cw[0], y, cw[1], rh)
-        m.text(cw[0] + 1, y, cw[1] - 2, rh, S(out), size=9.5, align="center", valign="center", format=fmt)
+        fit = GROW if key == "Istasyon" else SHRINK if key in ("Km", "Yakit") else None
+        m.text(cw[0] + 1, y, cw[1] - 2, rh, S(out), size=9.5, align="center", valign="center", format=fmt,
+               **fitting(fit))
         m.rect(cw[0] + cw[1], y, cw[2], rh)
-        m.text(cw[0] + cw[1] + 1, y, cw[2] - 2, rh, S(back), size=9.5, align="center", valign="center", format=fmt)
+        m.text(cw[0] + cw[1] + 1, y, cw[2] - 2, rh, S(back), size=9.5, align="center", valign="center", format=fmt,
+               **fitting(fit))
         y += rh
-    m.cell(0, y, 40, 9, C("Gun"), S("Gun"), size=10, bold=True, align="center")
+    m.cell(0, y, 40, 9, C("Gun"), S("Gun"), size=10, bold=True, align="center", fmt="days", fit=SHRINK)
     m.cell(40, y, W - 40, 9, C("Memo"), S("Aciklama"), size=8.5)
     y += 9 + 3
     m.height = y
@@ -469,7 +537,7 @@ def return_sheet():
     y += signatures(d, y, W, ["Teslim_Eden", "Teslim_Alan"], h=22, note="Iade_Metni")
     d.height = y + 1
     bands.append(d)
-    return report(bands)
+    return report(bands, title="Sablon_Iade")
 
 
 def receipt():
@@ -478,8 +546,8 @@ def receipt():
     bands = [letterhead(W, logo=(26, 14), name_size=11, narrow=True)]
     m = Band("master", 0)
     m.text(0, 0, W - 52, 11, C("Tahsilat_Makbuzu"), size=13, bold=True, color=DARK, valign="center")
-    m.cell(W - 50, 0, 24, 11, C("Soz_No"), S("Kimlik"), size=10.5, bold=True, align="center")
-    m.cell(W - 25, 0, 25, 11, C("Tarih"), S("Cikis_Tarihi"), size=9, align="center")
+    m.cell(W - 50, 0, 24, 11, C("Soz_No"), S("Kimlik"), size=10.5, bold=True, align="center", fit=SHRINK)
+    m.cell(W - 25, 0, 25, 11, C("Tarih"), S("Cikis_Tarihi"), size=9, align="center", fit=None)
     y = 13
     m.cell(0, y, W - 40, 9, C("Kiralayan"), "%s %s" % (S("Ad"), S("Soyad")), bold=True)
     m.cell(W - 40, y, 40, 9, C("TC_Kimlik_No"), S("TC_Kimlik_No"))
@@ -488,17 +556,22 @@ def receipt():
     y += 10
     m.cell(0, y, 30, 9, C("Plaka"), S("Arac_Plaka"), bold=True)
     m.cell(30, y, W - 30 - 60, 9, C("Marka"), "%s %s" % (S("Marka"), S("Tip")))
-    m.cell(W - 60, y, 30, 9, C("Cikis"), S("Cikis_Tarihi"), align="center")
-    m.cell(W - 30, y, 30, 9, C("Donus"), S("Donus_Tarihi"), align="center")
+    m.cell(W - 60, y, 30, 9, C("Cikis"), S("Cikis_Tarihi"), align="center", fit=None)
+    m.cell(W - 30, y, 30, 9, C("Donus"), S("Donus_Tarihi"), align="center", fit=None)
     y += 11
-    y += price_table(m, 0, y, W, row=4.8) + 3
-    m.text(0, y, W, 9, C("Makbuz_Metni"), size=8, italic=True, color=GREY, wrap=True)
-    y += 10
-    y += signatures(m, y, W, ["Tahsil_Eden", "Kiralayan"], h=20)
-    m.height = y + 1
+    prices = PriceTable(0, W, 4.8)
+    m.height = y + prices.head(m, y)
     bands.append(m)
+    bands += prices.extra_bands()
+    sums = Band("master", 0)
+    y = prices.totals(sums, 0) + 3
+    sums.text(0, y, W, 9, C("Makbuz_Metni"), size=8, italic=True, color=GREY, wrap=True)
+    y += 10
+    y += signatures(sums, y, W, ["Tahsil_Eden", "Kiralayan"], h=20)
+    sums.height = y + 1
+    bands.append(sums)
     bands.append(footer(W, "%s   ·   %s" % (F("Firma_Adi"), F("Web"))))
-    return report(bands, paper="A5", margins=(10, 8, 10, 8))
+    return report(bands, paper="A5", margins=(10, 8, 10, 8), title="Sablon_Makbuz")
 
 
 def main():
