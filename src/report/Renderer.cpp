@@ -252,6 +252,7 @@ private:
             BandLayout l = build(*b, nullptr, 0);
             placeWhole(l);
         }
+        m_bodyTop = m_y;
         double y = m_bottom;
         for (BandLayout& f : footers) {
             commit(f, y);
@@ -273,7 +274,12 @@ private:
     // taller than a page's room and holds growing objects.
     void flow(BandLayout layout)
     {
-        if (m_y + layout.heightMm > m_bottom + kEpsMm && m_pageHasBody)
+        // A band no page can hold goes on where the page has room enough to start it, rather
+        // than leaving most of a page empty; one that fits a fresh page waits for it.
+        constexpr double kMinStartMm = 30;
+        const bool neverFits = layout.heightMm > m_bottom - m_bodyTop + kEpsMm;
+        const bool startHere = layout.flows && neverFits && m_bottom - m_y >= kMinStartMm;
+        if (m_y + layout.heightMm > m_bottom + kEpsMm && m_pageHasBody && !startHere)
             nextBodyPage();
         if (m_y + layout.heightMm > m_bottom + kEpsMm) {
             if (layout.flows) {
@@ -834,6 +840,7 @@ private:
     QRectF m_area;
     double m_bottom = 0;
     double m_y = 0;
+    double m_bodyTop = 0; // where this page's body starts, below its headers
     bool m_pageHasBody = false;
     QList<const Band*> m_headers;
     QList<const Band*> m_footers;

@@ -274,7 +274,8 @@ void TestReportGrow::articlesFlowOverAsManyPagesAsTheyNeed()
                  qPrintable(QStringLiteral("%1 on page %2 at %3..%4 mm").arg(w.text).arg(w.page).arg(w.mm.top()).arg(w.mm.bottom())));
         lowest[w.page] = std::max(lowest.value(w.page), w.mm.bottom());
     }
-    QCOMPARE(article.first().page, 2); // the articles do not fit under the introduction
+    // No page holds them all, so they start under the introduction rather than leave it alone.
+    QCOMPARE(article.first().page, 1);
     for (int page = 1; page <= doc.pageCount(); ++page) {
         QList<PageWord> on;
         for (const PageWord& w : words)
@@ -283,13 +284,13 @@ void TestReportGrow::articlesFlowOverAsManyPagesAsTheyNeed()
         QCOMPARE(matching(on, QRegularExpression(QStringLiteral("^Kopbilgi$"))).size(), 1);
         const QString footer = QStringLiteral("%1/%2").arg(page).arg(doc.pageCount());
         QVERIFY2(find(on, footer), qPrintable(footer + " missing on page " + QString::number(page)));
-        if (page >= 2 && page < doc.pageCount())
+        if (page < doc.pageCount())
             QVERIFY2(lowest.value(page) > kBodyBottom - lineMm,
                      qPrintable(QStringLiteral("page %1 ends at %2 mm").arg(page).arg(lowest.value(page))));
     }
     // The frame closes at the foot of each page and opens again at the top of the next; what
     // each page shows of the text (as the preview's search reads it) is that page's lines.
-    for (int page = 1; page < doc.pageCount(); ++page) {
+    for (int page = 0; page < doc.pageCount(); ++page) {
         const PageItem* frame = itemNamed(doc, page, QStringLiteral("articles"));
         QVERIFY(frame);
         QStringList onPage;
@@ -301,7 +302,7 @@ void TestReportGrow::articlesFlowOverAsManyPagesAsTheyNeed()
                      .filter(QRegularExpression(QStringLiteral("^p\\d\\dw\\d\\d$"))),
                  onPage);
         QVERIFY(frame->rectMm.top() >= kBodyTop - 0.01 && frame->rectMm.bottom() <= kBodyBottom + 0.01);
-        if (page > 1)
+        if (page > 0)
             QCOMPARE(frame->rectMm.top(), kBodyTop);
     }
 }
