@@ -145,13 +145,11 @@ void Connection::open()
         throw DbError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, msg));
     }
     auto failOpen = [&](const DbError& e) {
-        const int code = e.engineCode() & 0xff;
-        const QString why = e.engineMessage();
         sqlite3_close(db);
-        const QString message = QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, why);
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw DbError(DbError::Reason::Busy, message);
-        throw DbError(message);
+        const QString message = QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, e.engineMessage());
+        DbError error = e.reason() == DbError::Reason::Busy ? DbError(DbError::Reason::Busy, message) : DbError(message);
+        error.setEngineDetail(e.sql(), e.engineMessage(), e.engineCode());
+        throw error;
     };
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
@@ -206,20 +204,6 @@ QString Connection::lastError() const
     if (!m_db)
         return QStringLiteral("%1: the database is not open").arg(m_name);
     return QString::fromUtf8(sqlite3_errmsg(m_db));
-}
-
-void Connection::fail(const QString& what) const
-{
-    throw failure(what.isEmpty() ? lastError() : QStringLiteral("%1: %2").arg(what, lastError()));
-}
-
-DbError Connection::failure(const QString& message) const
-{
-    // Another program holds the file: the window says so in the office's words.
-    const int code = m_db ? (sqlite3_extended_errcode(m_db) & 0xff) : SQLITE_OK;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return DbError(DbError::Reason::Busy, message);
-    return DbError(message);
 }
 
 QStringList Connection::tableNames()
