@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "data/NewDatabase.h"
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <random>
-#include <sqlite3.h>
 
 namespace bench {
 
@@ -45,12 +45,6 @@ struct Vehicle {
     QString plate, make, type, model, colour;
 };
 
-void check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
 } // namespace
 
 void generateDatabase(const QString& path, int contracts, unsigned seed)
@@ -83,10 +77,8 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
                     QString::fromUtf8(c.make), QString::fromUtf8(c.type), QString::number(2015 + pick(11)), name(colours)};
     }
 
-    sqlite3* db = nullptr;
-    check(db, sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
-    check(db, sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr));
-    sqlite3_stmt* ins = nullptr;
+    db::DatabaseFile db(path, db::DatabaseFile::Mode::ReadWrite);
+    db.exec(QStringLiteral("PRAGMA synchronous=OFF; BEGIN"));
     const char* sql =
         "INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Soyad, Dogum_Yeri, Dogum_Tar, Ehliyet_Ver_Yer, Ehliyet_No, Ehliyet_Tar,"
         " Surucu_Ad_Soyad, Kir_Adres, Kir_Tel, Arac_Plaka, Marka, Model, Tip, Renk, Cikis_Tarihi, Cikis_Saati,"
@@ -96,19 +88,12 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
         " Ek5_Gun_Sec, Ehliyet_Exp_Date, Kefil_Ad_Soyad, Kefil_Tel)"
         " VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,"
         "?28,?29,?30,?31,?32,?33,?34,?35,?36,?37,?38,?39,?40,?41,?42,?43,?44,?45,?46,?47,?48,?49,?50,?51)";
-    check(db, sqlite3_prepare_v2(db, sql, -1, &ins, nullptr));
-    sqlite3_stmt* acc = nullptr;
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) VALUES (?1,?2,'True',?3)",
-                                 -1, &acc, nullptr));
-    std::vector<QByteArray> keep;
-    auto text = [&](int i, const QString& s) {
-        keep.push_back(s.toUtf8());
-        sqlite3_bind_text(ins, i, keep.back().constData(), keep.back().size(), SQLITE_STATIC);
-    };
+    db::Statement ins = db.prepare(QString::fromUtf8(sql));
+    db::Statement acc =
+        db.prepare(QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) VALUES (?1,?2,'True',?3)"));
+    auto text = [&](int i, const QString& s) { ins.bindText(i, s); };
     const QDate first(2020, 1, 2);
     for (int k = 0; k < contracts; ++k) {
-        keep.clear();
-        keep.reserve(64);
         // Regular customers come back: a quarter of the people make most of the contracts.
         const Person& renter = people[static_cast<size_t>(pick(4) == 0 ? pick(4000) : pick(1000))];
         const bool selfDrive = pick(10) < 7;
@@ -141,29 +126,29 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
         text(18, QStringLiteral("%1:%2:00").arg(8 + pick(12), 2, 10, QLatin1Char('0')).arg(pick(4) * 15, 2, 10, QLatin1Char('0')));
         text(19, out.addDays(days).toString(Qt::ISODate));
         text(20, QStringLiteral("10:00:00"));
-        sqlite3_bind_int(ins, 21, km);
-        sqlite3_bind_int(ins, 22, km + days * (100 + pick(300)));
+        ins.bindInt(21, km);
+        ins.bindInt(22, km + days * (100 + pick(300)));
         text(23, k > contracts - 40 ? QStringLiteral("Kirada") : QStringLiteral("Döndü"));
         text(24, driver.tc);
         text(25, name(stations));
         text(26, name(stations));
         text(27, QStringLiteral("1/2"));
         text(28, QStringLiteral("1/2"));
-        sqlite3_bind_double(ins, 29, rate);
+        ins.bindDouble(29, rate);
         text(30, QStringLiteral("TL"));
-        sqlite3_bind_double(ins, 31, total);
-        sqlite3_bind_double(ins, 32, rent);
-        sqlite3_bind_double(ins, 33, extras);
-        sqlite3_bind_double(ins, 34, total * 0.2);
-        sqlite3_bind_double(ins, 35, total * 1.2);
-        sqlite3_bind_double(ins, 36, 150);
-        sqlite3_bind_double(ins, 37, 500);
+        ins.bindDouble(31, total);
+        ins.bindDouble(32, rent);
+        ins.bindDouble(33, extras);
+        ins.bindDouble(34, total * 0.2);
+        ins.bindDouble(35, total * 1.2);
+        ins.bindDouble(36, 150);
+        ins.bindDouble(37, 500);
         text(38, QStringLiteral("Sigorta"));
         text(39, QStringLiteral("Özel Şoför"));
         text(40, QStringLiteral("Bebek Koltuğu"));
         text(41, QStringLiteral("Benzin Bedeli"));
-        sqlite3_bind_int(ins, 42, days);
-        sqlite3_bind_double(ins, 43, 20);
+        ins.bindInt(42, days);
+        ins.bindDouble(43, 20);
         text(44, QStringLiteral("Günlük"));
         text(45, QStringLiteral("Günlük"));
         text(46, QStringLiteral("Günlük"));
@@ -175,26 +160,25 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
             text(50, g.first + ' ' + g.last);
             text(51, g.phone);
         } else {
-            sqlite3_bind_null(ins, 50);
-            sqlite3_bind_null(ins, 51);
+            ins.bindNull(50);
+            ins.bindNull(51);
         }
-        check(db, sqlite3_step(ins));
-        sqlite3_reset(ins);
-        const qint64 id = sqlite3_last_insert_rowid(db);
+        ins.run();
+        ins.reset();
+        const qint64 id = db.lastInsertId();
         for (const QString& a : accessories) {
-            const QByteArray b = a.toUtf8();
-            sqlite3_bind_int64(acc, 1, id);
-            sqlite3_bind_text(acc, 2, b.constData(), b.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(acc, 3, pick(50) == 0 ? "False" : "True", -1, SQLITE_STATIC);
-            check(db, sqlite3_step(acc));
-            sqlite3_reset(acc);
+            acc.bindInt(1, id);
+            acc.bindText(2, a);
+            acc.bindText(3, pick(50) == 0 ? QStringLiteral("False") : QStringLiteral("True"));
+            acc.run();
+            acc.reset();
         }
     }
-    sqlite3_finalize(ins);
-    sqlite3_finalize(acc);
-    check(db, sqlite3_exec(db, "UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto Kiralama', Para_Birimi='TL', Vergi_Orani=20;"
-                               "COMMIT; ANALYZE", nullptr, nullptr, nullptr));
-    sqlite3_close(db);
+    ins = db::Statement();
+    acc = db::Statement();
+    db.exec(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto Kiralama', Para_Birimi='TL', Vergi_Orani=20;"
+                           "COMMIT; ANALYZE"));
+    db.close();
 }
 
 QString sharedDatabase()

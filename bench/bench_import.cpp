@@ -3,13 +3,13 @@
 #include "Generator.h"
 
 #include "data/AccessImport.h"
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -44,8 +44,7 @@ void BM_ImportBareSql(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString target = dir.filePath(QStringLiteral("bare%1.mdb").arg(n++));
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(target).constData(), &db);
+        db::DatabaseFile db(target, db::DatabaseFile::Mode::Create);
         QString sql = QStringLiteral("PRAGMA journal_mode=DELETE; BEGIN;");
         for (const QString& s : layout)
             sql += s + QLatin1Char(';');
@@ -56,14 +55,13 @@ void BM_ImportBareSql(benchmark::State& state)
                               "INSERT INTO main.Language_Tbl SELECT * FROM old.Language_Tbl;"
                               "COMMIT; DETACH DATABASE old;")
                    .arg(QString(old).replace(QLatin1Char('\''), QLatin1String("''")));
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            state.SkipWithError(err ? err : "bare copy failed");
-            sqlite3_free(err);
-            sqlite3_close(db);
+        try {
+            db.exec(sql);
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.what());
             return;
         }
-        sqlite3_close(db);
+        db.close();
         state.PauseTiming();
         QFile::remove(target);
         state.ResumeTiming();

@@ -3,27 +3,25 @@
 // search, and SQLite's own ASCII like on the same text as the floor.
 #include "data/NewDatabase.h"
 #include "db/Connection.h"
+#include "db/DatabaseFile.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
 struct Fixture {
     QTemporaryDir dir;
     db::Connection connection;
-    sqlite3* bare = nullptr;
+    db::DatabaseFile bare{QStringLiteral(":memory:"), db::DatabaseFile::Mode::ReadWrite};
     Fixture()
     {
         const QString path = dir.filePath(QStringLiteral("like.mdb"));
         data::createNewDatabase(path, {false, false, false});
         connection.setDatabasePath(path);
         connection.open();
-        sqlite3_open_v2(":memory:", &bare, SQLITE_OPEN_READWRITE, nullptr);
     }
-    ~Fixture() { sqlite3_close(bare); }
 };
 
 Fixture& fixture()
@@ -45,21 +43,20 @@ QString longName(int length)
 
 void run(benchmark::State& state, sqlite3* db, const QString& pattern, const QString& text)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT ?2 LIKE ?1", -1, &st, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
+    int matched = 0;
+    try {
+        db::Statement st(db, QStringLiteral("SELECT ?2 LIKE ?1"));
+        st.bindText(1, pattern);
+        st.bindText(2, text);
+        for (auto _ : state) {
+            if (st.step())
+                matched = static_cast<int>(st.integer(0));
+            st.reset();
+        }
+    } catch (const db::DbError& e) {
+        state.SkipWithError(e.what());
         return;
     }
-    const QByteArray p = pattern.toUtf8(), t = text.toUtf8();
-    sqlite3_bind_text(st, 1, p.constData(), p.size(), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, t.constData(), t.size(), SQLITE_STATIC);
-    int matched = 0;
-    for (auto _ : state) {
-        if (sqlite3_step(st) == SQLITE_ROW)
-            matched = sqlite3_column_int(st, 0);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
     state.counters["matched"] = matched;
 }
 
@@ -68,13 +65,13 @@ const QString kManyPercents = QStringLiteral("%a%a%a%a%a%x");
 void BM_Like_ManyPercents(benchmark::State& s) { run(s, fixture().connection.handle(), kManyPercents, longName(int(s.range(0)))); }
 BENCHMARK(BM_Like_ManyPercents)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-void BM_Like_ManyPercentsBare(benchmark::State& s) { run(s, fixture().bare, kManyPercents, longName(int(s.range(0)))); }
+void BM_Like_ManyPercentsBare(benchmark::State& s) { run(s, fixture().bare.handle(), kManyPercents, longName(int(s.range(0)))); }
 BENCHMARK(BM_Like_ManyPercentsBare)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Like_Prefix(benchmark::State& s) { run(s, fixture().connection.handle(), QStringLiteral("ayş%"), longName(int(s.range(0)))); }
 BENCHMARK(BM_Like_Prefix)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-void BM_Like_PrefixBare(benchmark::State& s) { run(s, fixture().bare, QStringLiteral("ayş%"), longName(int(s.range(0)))); }
+void BM_Like_PrefixBare(benchmark::State& s) { run(s, fixture().bare.handle(), QStringLiteral("ayş%"), longName(int(s.range(0)))); }
 BENCHMARK(BM_Like_PrefixBare)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Like_InsideTurkish(benchmark::State& s) { run(s, fixture().connection.handle(), QStringLiteral("%balaban ayşe n%"), longName(int(s.range(0)))); }

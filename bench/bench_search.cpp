@@ -12,6 +12,7 @@
 #include "search/PrefixList.h"
 #include "search/Sozlesme_Ara.h"
 #include "controls/DateEdit.h"
+#include "db/DatabaseFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -71,22 +71,17 @@ BENCHMARK(BM_VehicleKeystroke_Make)->Unit(benchmark::kMillisecond);
 // The same statements run bare on the file.
 void bare(benchmark::State& state, const char* sql, const std::vector<std::pair<const char*, QString>>& params)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(bench::sharedDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db::DatabaseFile db(bench::sharedDatabase(), db::DatabaseFile::Mode::ReadOnly);
+    const QString text = QString::fromUtf8(sql);
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        for (const auto& [name, value] : params) {
-            const QByteArray v = value.toUtf8();
-            sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), v.constData(), v.size(), SQLITE_TRANSIENT);
-        }
+        db::Statement st = db.prepare(text);
+        for (const auto& [name, value] : params)
+            st.bindText(QString::fromUtf8(name), value);
         int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
+        while (st.step())
             ++rows;
-        sqlite3_finalize(st);
         benchmark::DoNotOptimize(rows);
     }
-    sqlite3_close(db);
 }
 void BM_Bare_RenterName(benchmark::State& s)
 {

@@ -4,12 +4,12 @@
 
 #include "app/Startup.h"
 #include "controls/Prompt.h"
+#include "db/DatabaseFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QWindow>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -65,17 +65,13 @@ BENCHMARK(BM_CeviriBul)->Unit(benchmark::kMicrosecond);
 
 void BM_CeviriBulBareSql(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(bench::sharedDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db::DatabaseFile db(bench::sharedDatabase(), db::DatabaseFile::Mode::ReadOnly);
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "Select * From Language_Tbl Where Degisken=?1", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, "Kaydet", -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))));
-        sqlite3_finalize(st);
+        db::Statement st = db.prepare(QStringLiteral("Select * From Language_Tbl Where Degisken=?1"));
+        st.bindText(1, QStringLiteral("Kaydet"));
+        if (st.step())
+            benchmark::DoNotOptimize(st.text(2));
     }
-    sqlite3_close(db);
 }
 BENCHMARK(BM_CeviriBulBareSql)->Unit(benchmark::kMicrosecond);
 

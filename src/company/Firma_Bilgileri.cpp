@@ -51,7 +51,7 @@ QByteArray bitmapFileOf(QImage image)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "BMP");
     if (!writer.write(image))
-        throw db::DbError(writer.errorString());
+        throw db::PictureError(writer.errorString());
     return bytes;
 }
 
@@ -317,20 +317,20 @@ report::DecodedPicture TFormFirma_Bilgisi::decodePicture(const QString& fileName
 {
     const QString name = QDir::toNativeSeparators(fileName);
     if (!file.error().isEmpty())
-        throw db::DbError(text("Logo_Okunamadi").arg(name, file.error()));
+        throw db::PictureError(text("Logo_Okunamadi").arg(name, file.error()));
     const QByteArray& bytes = file.bytes();
     report::DecodedPicture picture = report::readPicture(bytes, kLogoMaxSide);
     switch (picture.problem) {
     case report::DecodedPicture::None: break;
     case report::DecodedPicture::TooLarge:
-        throw db::DbError(text("Logo_Cok_Buyuk").arg(name, limitText(picture)));
+        throw db::PictureError(text("Logo_Cok_Buyuk").arg(name, limitText(picture)));
     case report::DecodedPicture::Unreadable:
-        throw db::DbError(text("Logo_Okunamadi").arg(name, picture.detail));
-    default: throw db::DbError(text("Logo_Okunamadi").arg(name, text("Resim_Bozuk")));
+        throw db::PictureError(text("Logo_Okunamadi").arg(name, picture.detail));
+    default: throw db::PictureError(text("Logo_Okunamadi").arg(name, text("Resim_Bozuk")));
     }
     // A picture file cut short decodes without complaint, its missing part painted grey.
     if (cutShort(bytes, picture.format))
-        throw db::DbError(text("Logo_Okunamadi").arg(name, text("Logo_Eksik")));
+        throw db::PictureError(text("Logo_Okunamadi").arg(name, text("Logo_Eksik")));
     return picture;
 }
 
@@ -363,7 +363,7 @@ void TFormFirma_Bilgisi::BitBtn1Click()
     QByteArray bytes;
     try {
         bytes = logoBytes(fileName);
-    } catch (const db::DbError& e) {
+    } catch (const db::PictureError& e) {
         // The logo stays as it was.
         ui::prompts().message(this, text("Firma_Logosu"), e.message(), ui::Icon::Warning);
         return;

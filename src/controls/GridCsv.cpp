@@ -133,7 +133,7 @@ void exportCsv(DbGrid& grid)
             QString text = lookup ? lookup(key) : key;
             if (text == key)
                 text = QStringLiteral("The list could not be written to \"%1\": %2");
-            throw db::DbError(text.arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw db::FileError(text.arg(QDir::toNativeSeparators(path), file.errorString()));
         }
     });
 }

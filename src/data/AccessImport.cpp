@@ -2,6 +2,7 @@
 
 #include "NewDatabase.h"
 
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 #include "db/Field.h"
 
@@ -20,7 +21,6 @@
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
-#include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -31,36 +31,12 @@ namespace data {
 
 namespace {
 
-QString errorOf(sqlite3* db) { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); }
-
 QString quoted(const QString& name)
 {
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
-
-void exec(sqlite3* db, const QString& sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        throw db::DbError(msg);
-    }
-}
-
-struct Statement {
-    sqlite3_stmt* st = nullptr;
-    Statement(sqlite3* db, const QString& sql)
-    {
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw db::DbError(errorOf(db));
-    }
-    ~Statement() { sqlite3_finalize(st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-};
 
 // How a target column keeps its values, from its declared type.
 enum class Target { Integer, Double, Text, Date, Time, Bytes };
@@ -87,33 +63,24 @@ struct TargetColumn {
     bool key;
 };
 
-QList<TargetColumn> targetColumns(sqlite3* db, const QString& table)
+QList<TargetColumn> targetColumns(db::DatabaseFile& db, const QString& table)
 {
-    Statement s(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    db::Statement s = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
     QList<TargetColumn> out;
-    while (sqlite3_step(s.st) == SQLITE_ROW) {
-        out.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 1))),
-                    targetOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 2)))),
-                    sqlite3_column_int(s.st, 5) != 0});
-    }
+    while (s.step())
+        out.append({s.text(1), targetOf(s.text(2)), s.integer(5) != 0});
     if (out.isEmpty())
         throw db::DbError(QStringLiteral("The new database has no table %1.").arg(table));
     return out;
 }
 
-void bindText(sqlite3_stmt* st, int i, const QString& s)
-{
-    const QByteArray u = s.toUtf8();
-    sqlite3_bind_text(st, i, u.constData(), u.size(), SQLITE_TRANSIENT);
-}
-
 QString numberText(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
 
 // Binds one old value as the target column keeps it; nothing is rounded or cut.
-void bindValue(sqlite3_stmt* st, int i, const QVariant& v, Target target)
+void bindValue(db::Statement& st, int i, const QVariant& v, Target target)
 {
     if (!v.isValid() || v.isNull()) {
-        sqlite3_bind_null(st, i);
+        st.bindNull(i);
         return;
     }
     switch (v.userType()) {
@@ -125,17 +92,17 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v, Target target)
         else
             s = db::DateCodec::toStorage(dt, db::FieldKind::DateTime);
         if (s.isEmpty())
-            sqlite3_bind_null(st, i);
+            st.bindNull(i);
         else
-            bindText(st, i, s);
+            st.bindText(i, s);
         return;
     }
     case QMetaType::Bool: {
         const bool b = v.toBool();
         if (target == Target::Text || target == Target::Date || target == Target::Time)
-            bindText(st, i, b ? QStringLiteral("True") : QStringLiteral("False"));
+            st.bindText(i, b ? QStringLiteral("True") : QStringLiteral("False"));
         else
-            sqlite3_bind_int64(st, i, b ? 1 : 0);
+            st.bindInt(i, b ? 1 : 0);
         return;
     }
     case QMetaType::LongLong:
@@ -143,26 +110,25 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v, Target target)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         if (target == Target::Double)
-            sqlite3_bind_double(st, i, static_cast<double>(v.toLongLong()));
+            st.bindDouble(i, static_cast<double>(v.toLongLong()));
         else if (target == Target::Text)
-            bindText(st, i, QString::number(v.toLongLong()));
+            st.bindText(i, QString::number(v.toLongLong()));
         else
-            sqlite3_bind_int64(st, i, v.toLongLong());
+            st.bindInt(i, v.toLongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
         if (target == Target::Integer && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            sqlite3_bind_int64(st, i, static_cast<qint64>(d));
+            st.bindInt(i, static_cast<qint64>(d));
         else if (target == Target::Text)
-            bindText(st, i, numberText(d));
+            st.bindText(i, numberText(d));
         else
-            sqlite3_bind_double(st, i, d);
+            st.bindDouble(i, d);
         return;
     }
     case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        st.bindBlob(i, v.toByteArray());
         return;
     }
     default: {
@@ -173,16 +139,16 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v, Target target)
             const QString t = s.trimmed();
             const qint64 n = t.toLongLong(&ok);
             if (ok && target == Target::Integer) {
-                sqlite3_bind_int64(st, i, n);
+                st.bindInt(i, n);
                 return;
             }
             const double d = t.toDouble(&ok);
             if (ok) {
-                sqlite3_bind_double(st, i, d);
+                st.bindDouble(i, d);
                 return;
             }
         }
-        bindText(st, i, s);
+        st.bindText(i, s);
         return;
     }
     }
@@ -191,7 +157,8 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v, Target target)
 // SQLite files as old databases (the program's own files and the benchmark's).
 class SqliteTable : public TableReader {
 public:
-    SqliteTable(sqlite3* db, const QString& table) : m_stmt(db, QStringLiteral("SELECT * FROM %1").arg(quoted(table)))
+    SqliteTable(db::DatabaseFile& db, const QString& table)
+        : m_stmt(db.prepare(QStringLiteral("SELECT * FROM %1").arg(quoted(table))))
     {
         for (const TargetColumn& c : targetColumns(db, table)) {
             SourceType t = SourceType::Text;
@@ -205,55 +172,34 @@ public:
             }
             m_cols.append({c.name, t});
         }
-        m_db = db;
     }
     QList<SourceColumn> columns() const override { return m_cols; }
     bool next(QVariantList& row) override
     {
-        const int rc = sqlite3_step(m_stmt.st);
-        if (rc == SQLITE_DONE)
+        if (!m_stmt.step())
             return false;
-        if (rc != SQLITE_ROW)
-            throw db::DbError(errorOf(m_db));
         row.clear();
         for (int i = 0; i < m_cols.size(); ++i) {
-            sqlite3_stmt* st = m_stmt.st;
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL:
-                row.append(QVariant());
-                break;
-            case SQLITE_INTEGER:
-                row.append(QVariant(static_cast<qint64>(sqlite3_column_int64(st, i))));
-                break;
-            case SQLITE_FLOAT:
-                row.append(QVariant(sqlite3_column_double(st, i)));
-                break;
-            case SQLITE_BLOB: {
-                const int n = sqlite3_column_bytes(st, i);
-                row.append(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), n)));
-                break;
+            if (m_stmt.type(i) != db::Statement::Type::Text) {
+                row.append(m_stmt.value(i));
+                continue;
             }
-            default: {
-                const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                                    sqlite3_column_bytes(st, i));
-                const SourceType t = m_cols[i].type;
-                if (t == SourceType::DateTime || t == SourceType::Time) {
-                    const QDateTime dt = db::DateCodec::fromStorage(s);
-                    if (dt.isValid()) {
-                        row.append(QVariant(dt));
-                        break;
-                    }
+            const QString s = m_stmt.text(i);
+            const SourceType t = m_cols[i].type;
+            if (t == SourceType::DateTime || t == SourceType::Time) {
+                const QDateTime dt = db::DateCodec::fromStorage(s);
+                if (dt.isValid()) {
+                    row.append(QVariant(dt));
+                    continue;
                 }
-                row.append(QVariant(s));
             }
-            }
+            row.append(QVariant(s));
         }
         return true;
     }
 
 private:
-    Statement m_stmt;
-    sqlite3* m_db = nullptr;
+    db::Statement m_stmt;
     QList<SourceColumn> m_cols;
 };
 
@@ -263,24 +209,16 @@ public:
     {
         if (!QFileInfo(path).isFile())
             throw db::DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            const QString msg = errorOf(m_db);
-            sqlite3_close_v2(m_db);
-            throw db::DbError(QStringLiteral("\"%1\" cannot be opened: %2").arg(path, msg));
-        }
-        Statement s(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
-        int rc;
-        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW)
-            m_tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0)));
-        if (rc != SQLITE_DONE) {
-            const QString msg = errorOf(m_db);
-            sqlite3_finalize(s.st);
-            s.st = nullptr;
-            sqlite3_close_v2(m_db);
-            throw db::DbError(QStringLiteral("\"%1\" cannot be read: %2").arg(path, msg));
+        m_db = db::DatabaseFile(path, db::DatabaseFile::Mode::ReadOnly, QStringLiteral("\"%1\" cannot be opened").arg(path));
+        db::Statement s = m_db.prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
+        try {
+            while (s.step())
+                m_tables << s.text(0);
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("\"%1\" cannot be read: %2").arg(path, e.message()));
         }
     }
-    ~SqliteFile() override { sqlite3_close_v2(m_db); }
     QString fileName() const override { return m_path; }
     QStringList tables() const override { return m_tables; }
     std::unique_ptr<TableReader> openTable(const QString& name) override
@@ -294,13 +232,8 @@ public:
 
 private:
     QString m_path;
-    sqlite3* m_db = nullptr;
+    db::DatabaseFile m_db;
     QStringList m_tables;
-};
-
-struct Handle {
-    sqlite3* db = nullptr;
-    ~Handle() { sqlite3_close_v2(db); }
 };
 
 const char* const kImported[] = {"Sozlesme", "Kira_Aksesuar", "Firma_Bilgisi"};
@@ -312,7 +245,7 @@ std::unique_ptr<RowSource> openSqliteFile(const QString& path)
     return std::make_unique<SqliteFile>(path);
 }
 
-CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db, const QString& targetTable)
+CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::DatabaseFile& db, const QString& targetTable)
 {
     const QList<TargetColumn> targets = targetColumns(db, targetTable);
     const QList<SourceColumn> sources = reader.columns();
@@ -352,7 +285,7 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(targetTable))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(quoted(targetTable), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-    Statement insert(db, sql);
+    db::Statement insert = db.prepare(sql);
     const qint64 expected = reader.expectedRows();
     QVariantList row;
     for (;;) {
@@ -367,19 +300,20 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db
                                   .arg(sourceTable).arg(expected));
         const qint64 number = result.rows + 1;
         for (int p = 0; p < sourceIndex.size(); ++p)
-            bindValue(insert.st, p + 1, row.value(sourceIndex[p]), kinds[p]);
-        const int rc = sqlite3_step(insert.st);
-        sqlite3_reset(insert.st);
-        sqlite3_clear_bindings(insert.st);
-        if (rc != SQLITE_DONE) {
+            bindValue(insert, p + 1, row.value(sourceIndex[p]), kinds[p]);
+        try {
+            insert.run();
+        } catch (const db::DbError& e) {
             // The engine names the column of a broken constraint; a key that is no whole number
             // it does not.
-            QString msg = errorOf(db);
-            if (rc == SQLITE_MISMATCH && keySource >= 0)
+            QString msg = e.message();
+            if (db::isTypeMismatch(e) && keySource >= 0)
                 msg = QStringLiteral("column %1: the row number \"%2\" is not a whole number")
                           .arg(sources[keySource].name, row.value(keySource).toString());
             throw db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(number).arg(msg));
         }
+        insert.reset();
+        insert.clearBindings();
         result.rows = number;
     }
     if (expected >= 0 && result.rows != expected)
@@ -388,7 +322,7 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db
     return result;
 }
 
-CopyResult copyTableAs(RowSource& source, const QString& table, sqlite3* db, const QString& targetTable)
+CopyResult copyTableAs(RowSource& source, const QString& table, db::DatabaseFile& db, const QString& targetTable)
 {
     std::unique_ptr<TableReader> reader = source.openTable(table);
     if (!reader)
@@ -408,7 +342,7 @@ CopyResult copyTableAs(RowSource& source, const QString& table, sqlite3* db, con
         }
         defs << quoted(c.name) + QLatin1Char(' ') + QLatin1String(type);
     }
-    exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(targetTable), defs.join(QLatin1String(", "))));
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(targetTable), defs.join(QLatin1String(", "))));
     return copyRows(*reader, table, db, targetTable);
 }
 
@@ -479,16 +413,14 @@ void createTemporary(const QString& temp, const QString& path)
 {
     QByteArray image;
     {
-        Handle h;
-        if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
-        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
-        sqlite3_int64 size = 0;
-        unsigned char* bytes = sqlite3_serialize(h.db, "main", &size, 0);
-        if (!bytes)
-            throw db::DbError(QStringLiteral("Cannot create \"%1\": out of memory").arg(path));
-        image = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-        sqlite3_free(bytes);
+        db::DatabaseFile memory(QStringLiteral(":memory:"), db::DatabaseFile::Mode::ReadWrite,
+                                QStringLiteral("Cannot create \"%1\"").arg(path));
+        memory.exec(QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
+        try {
+            image = memory.serialize();
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, e.message()));
+        }
     }
     const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -518,21 +450,19 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
     const QStringList statements = schemaStatements();
     const QList<LanguageRow> shipped = languageRows();
     ImportSummary summary;
-    Handle h;
-    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, errorOf(h.db)));
-    exec(h.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db::DatabaseFile file(temp, db::DatabaseFile::Mode::ReadWrite, QStringLiteral("Cannot create \"%1\"").arg(path));
+    file.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     // The contract indexes are filled row by row: a larger cache keeps them off the disk.
-    exec(h.db, QStringLiteral("PRAGMA cache_size=-65536"));
-    exec(h.db, QStringLiteral("BEGIN"));
+    file.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    file.exec(QStringLiteral("BEGIN"));
     for (const QString& s : statements)
-        exec(h.db, s);
+        file.exec(s);
 
     auto copyTable = [&](const QString& name) -> const ImportSummary::Table& {
         ImportSummary::Table t;
         t.name = name;
         if (std::unique_ptr<TableReader> reader = source.openTable(t.name)) {
-            const CopyResult r = copyRows(*reader, t.name, h.db, t.name);
+            const CopyResult r = copyRows(*reader, t.name, file, t.name);
             t.inOld = true;
             t.rows = r.rows;
             t.leftOut = r.leftOut;
@@ -550,21 +480,23 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
     if (options.translations) {
         QSet<QString> have;
         {
-            Statement s(h.db, QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
-            while (sqlite3_step(s.st) == SQLITE_ROW)
-                have.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.st, 0))).toLower());
+            db::Statement s = file.prepare(QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
+            while (s.step())
+                have.insert(s.text(0).toLower());
         }
-        Statement ins(h.db, QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
+        db::Statement ins = file.prepare(QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
         for (const LanguageRow& r : shipped) {
             if (have.contains(r.key.toLower()))
                 continue;
-            bindText(ins.st, 1, r.key);
-            bindText(ins.st, 2, r.english);
-            bindText(ins.st, 3, options.english ? r.english : r.turkish);
-            const int rc = sqlite3_step(ins.st);
-            sqlite3_reset(ins.st);
-            if (rc != SQLITE_DONE)
-                throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, errorOf(h.db)));
+            ins.bindText(1, r.key);
+            ins.bindText(2, r.english);
+            ins.bindText(3, options.english ? r.english : r.turkish);
+            try {
+                ins.run();
+            } catch (const db::DbError& e) {
+                throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, e.message()));
+            }
+            ins.reset();
             if (languageInOld)
                 ++summary.languageRowsAdded;
             else
@@ -573,22 +505,20 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
     }
 
     {
-        Statement s(h.db, QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
-        if (sqlite3_step(s.st) == SQLITE_ROW)
-            summary.orphanAccessories = sqlite3_column_int64(s.st, 0);
+        db::Statement s = file.prepare(QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
+                                                      "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
+        if (s.step())
+            summary.orphanAccessories = s.integer(0);
     }
     if (options.companyRow) {
-        Statement s(h.db, QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
-        if (sqlite3_step(s.st) == SQLITE_ROW && sqlite3_column_int64(s.st, 0) == 0) {
-            exec(h.db, QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+        db::Statement s = file.prepare(QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
+        if (s.step() && s.integer(0) == 0) {
+            file.exec(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
             summary.companyRowAdded = true;
         }
     }
-    exec(h.db, QStringLiteral("COMMIT"));
-    if (sqlite3_close(h.db) != SQLITE_OK)
-        throw db::DbError(errorOf(h.db));
-    h.db = nullptr;
+    file.exec(QStringLiteral("COMMIT"));
+    file.close();
     return summary;
 }
 
@@ -600,10 +530,9 @@ void finish(const QString& temp, const QString& path)
         discard(temp);
         throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
     }
-    Handle h;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        throw db::DbError(QStringLiteral("\"%1\" was written but cannot be opened: %2").arg(path, errorOf(h.db)));
-    exec(h.db, QStringLiteral("PRAGMA application_id=0"));
+    db::DatabaseFile file(path, db::DatabaseFile::Mode::ReadWrite,
+                          QStringLiteral("\"%1\" was written but cannot be opened").arg(path));
+    file.exec(QStringLiteral("PRAGMA application_id=0"));
 }
 
 QByteArray encode(const ImportSummary& s)

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <memory>
 
-struct sqlite3;
+namespace db {
+class DatabaseFile;
+}
 
 namespace data {
 
@@ -70,11 +72,11 @@ struct CopyResult {
 // Copies every row of `reader` into `targetTable` of `db` (which exists), matching columns by
 // name with letter case ignored and converting each value to the target column's declared type.
 // A failure throws db::DbError naming the table, the row number (from 1) and the column.
-CopyResult copyRows(TableReader& reader, const QString& sourceTable, sqlite3* db, const QString& targetTable);
+CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::DatabaseFile& db, const QString& targetTable);
 
 // Creates `targetTable` in `db` with the shape of the old table (INTEGER, DOUBLE, VARCHAR, TEXT,
 // DATE, TIME, BLOB) and copies its rows into it. Run it inside a transaction: each row is one write.
-CopyResult copyTableAs(RowSource& source, const QString& table, sqlite3* db, const QString& targetTable);
+CopyResult copyTableAs(RowSource& source, const QString& table, db::DatabaseFile& db, const QString& targetTable);
 
 struct ImportSummary {
     struct Table {

@@ -2,6 +2,7 @@
 
 #include "PrivateFile.h"
 #include "db/Connection.h"
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,10 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sqlite3.h>
 
 namespace data {
 
@@ -74,10 +73,7 @@ void Backup::write(const QString& target)
     const QString part = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
     QFile::remove(part + QStringLiteral("-journal"));
-    sqlite3* dest = nullptr;
     auto fail = [&](const QString& why) {
-        if (dest)
-            sqlite3_close_v2(dest);
         QFile::remove(part);
         QFile::remove(part + QStringLiteral("-journal"));
         throw db::DbError(QStringLiteral("The backup \"%1\" could not be written: %2").arg(QDir::toNativeSeparators(target), why));
@@ -86,27 +82,19 @@ void Backup::write(const QString& target)
     QString why;
     if (!createPrivateFile(part, &why))
         fail(why);
-    if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        fail(dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory"));
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_connection.handle(), "main");
-    if (!b)
-        fail(QString::fromUtf8(sqlite3_errmsg(dest)));
-    // All pages in one step: one read of the source, so the copy is one consistent state.
-    int rc = SQLITE_OK;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        rc = sqlite3_backup_step(b, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        QThread::msleep(50); // another copy of the program is writing: wait for it
+    db::DatabaseFile dest;
+    try {
+        dest = db::DatabaseFile(part, db::DatabaseFile::Mode::ReadWrite);
+        dest.copyFrom(m_connection.handle());
+    } catch (const db::DbError& e) {
+        dest = db::DatabaseFile(); // closed before its file goes
+        fail(e.message());
     }
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        fail(QString::fromUtf8(sqlite3_errstr(rc)));
-    if (sqlite3_close(dest) != SQLITE_OK) {
-        dest = nullptr;
+    try {
+        dest.close();
+    } catch (const db::DbError&) {
         fail(QStringLiteral("the copy could not be closed"));
     }
-    dest = nullptr;
     // Only a complete copy ever carries the backup's name; renaming over an earlier copy of the
     // day replaces it in one step, so a failed rename still leaves that one.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)

@@ -1,6 +1,7 @@
 #include "NewDatabase.h"
 
 #include "PrivateFile.h"
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QtEndian>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <sqlite3.h>
 
 namespace data {
 
@@ -20,21 +20,6 @@ QString readResource(const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         throw db::DbError(QStringLiteral("The program's own file %1 is missing.").arg(name));
     return QString::fromUtf8(f.readAll());
-}
-
-struct Handle {
-    sqlite3* db = nullptr;
-    ~Handle() { sqlite3_close_v2(db); }
-};
-
-void exec(sqlite3* db, const QString& sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        throw db::DbError(msg);
-    }
 }
 
 } // namespace
@@ -115,42 +100,26 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
     if (!createPrivateFile(temp, &why))
         throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, why));
     try {
-        Handle h;
-        if (sqlite3_open_v2(temp.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr)
-            != SQLITE_OK)
-            throw db::DbError(QStringLiteral("Cannot create \"%1\": %2")
-                                  .arg(path, QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : "out of memory")));
-        exec(h.db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        exec(h.db, QStringLiteral("BEGIN"));
-        exec(h.db, QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
+        db::DatabaseFile file(temp, db::DatabaseFile::Mode::ReadWrite, QStringLiteral("Cannot create \"%1\"").arg(path));
+        file.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        file.exec(QStringLiteral("BEGIN"));
+        file.exec(QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
         for (const QString& s : statements)
-            exec(h.db, s);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h.db, "INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)", -1,
-                               &st, nullptr)
-            != SQLITE_OK)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(h.db)));
+            file.exec(s);
+        db::Statement insert = file.prepare(
+            QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
         for (const LanguageRow& r : rows) {
-            const QByteArray k = r.key.toUtf8();
-            const QByteArray en = r.english.toUtf8();
-            const QByteArray lang = (options.english ? r.english : r.turkish).toUtf8();
-            sqlite3_bind_text(st, 1, k.constData(), k.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, en.constData(), en.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, lang.constData(), lang.size(), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(st);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE) {
-                sqlite3_finalize(st);
-                throw db::DbError(QString::fromUtf8(sqlite3_errmsg(h.db)));
-            }
+            insert.bindText(1, r.key);
+            insert.bindText(2, r.english);
+            insert.bindText(3, options.english ? r.english : r.turkish);
+            insert.run();
+            insert.reset();
         }
-        sqlite3_finalize(st);
+        insert = db::Statement();
         if (options.companyRow)
-            exec(h.db, QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
-        exec(h.db, QStringLiteral("COMMIT"));
-        if (sqlite3_close(h.db) != SQLITE_OK)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(h.db)));
-        h.db = nullptr;
+            file.exec(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+        file.exec(QStringLiteral("COMMIT"));
+        file.close();
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -161,9 +130,11 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
         throw db::DbError(QStringLiteral("Cannot create \"%1\" (the file exists or the folder cannot be written).").arg(path));
     }
     // Named: no longer a leftover.
-    Handle h;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-        sqlite3_exec(h.db, "PRAGMA application_id=0", nullptr, nullptr, nullptr); // a mark left on is harmless
+    try {
+        db::DatabaseFile(path, db::DatabaseFile::Mode::ReadWrite).exec(QStringLiteral("PRAGMA application_id=0"));
+    } catch (const db::DbError&) {
+        // A mark left on is harmless.
+    }
 }
 
 bool isUnfinishedDatabase(const QString& file)

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "SqlDialect.h"
+#include "Statement.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,30 +144,23 @@ void Connection::open()
         sqlite3_close(db);
         throw DbError(QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, msg));
     }
-    auto failOpen = [&](const QString& why) {
-        const int code = sqlite3_extended_errcode(db) & 0xff;
+    auto failOpen = [&](const DbError& e) {
         sqlite3_close(db);
-        const QString message = QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, why);
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw DbError(DbError::Reason::Busy, message);
-        throw DbError(message);
+        const QString message = QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, e.engineMessage());
+        DbError error = e.reason() == DbError::Reason::Busy ? DbError(DbError::Reason::Busy, message) : DbError(message);
+        error.setEngineDetail(e.sql(), e.engineMessage(), e.engineCode());
+        throw error;
     };
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
     // Reading the schema tells a database from any other file.
-    char* err = nullptr;
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        failOpen(msg);
-    }
     // Rollback journal: the file may lie on a shared folder, where WAL does not work.
     // EXTRA: a stored contract survives a power cut.
-    const char* pragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;";
-    if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        failOpen(msg);
+    try {
+        exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        exec(db, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;"));
+    } catch (const DbError& e) {
+        failOpen(e);
     }
     m_db = db;
     m_depth = 0;
@@ -212,66 +206,30 @@ QString Connection::lastError() const
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-void Connection::fail(const QString& what) const
-{
-    throw failure(what.isEmpty() ? lastError() : QStringLiteral("%1: %2").arg(what, lastError()));
-}
-
-DbError Connection::failure(const QString& message) const
-{
-    // Another program holds the file: the window says so in the office's words.
-    const int code = m_db ? (sqlite3_extended_errcode(m_db) & 0xff) : SQLITE_OK;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return DbError(DbError::Reason::Busy, message);
-    return DbError(message);
-}
-
 QStringList Connection::tableNames()
 {
-    ensureOpen();
+    Statement st(*this, QStringLiteral(
+                            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     QStringList names;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                           -1, &st, nullptr) != SQLITE_OK)
-        fail(QString());
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        fail(QString());
+    while (st.step())
+        names << st.text(0);
     return names;
 }
 
 QStringList Connection::columnNames(const QString& table)
 {
-    ensureOpen();
+    Statement st(*this, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    st.bindText(1, table);
     QStringList names;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name FROM pragma_table_info(?1)", -1, &st, nullptr) != SQLITE_OK)
-        fail(QString());
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        fail(QString());
+    while (st.step())
+        names << st.text(0);
     return names;
 }
 
 void Connection::execute(const QString& sql)
 {
     ensureOpen();
-    char* err = nullptr;
-    const QByteArray text = SqlDialect::toEngine(sql).toUtf8();
-    if (sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
-        sqlite3_free(err);
-        throw failure(msg);
-    }
+    exec(m_db, SqlDialect::toEngine(sql));
 }
 
 bool Connection::isReadOnly() const { return m_db && sqlite3_db_readonly(m_db, "main") == 1; }
@@ -316,9 +274,11 @@ void Connection::rollback()
     m_depth = 0;
     m_rollbackOnly = false;
     if (m_db && !sqlite3_get_autocommit(m_db)) {
-        char* err = nullptr;
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, &err);
-        sqlite3_free(err);
+        try {
+            exec(m_db, QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            // A failed rollback leaves nothing to undo: the engine has ended the transaction.
+        }
     }
 }
 

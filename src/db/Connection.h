@@ -45,7 +45,9 @@ public:
     QStringList tableNames();
     QStringList columnNames(const QString& table);
 
-    // Runs statements that return no rows (several, separated by ";", are allowed).
+    // Runs statements that return no rows (several, separated by ";", are allowed). Failures
+    // throw as Statement's do: one that says "busy" when another program held the file past the
+    // busy timeout.
     void execute(const QString& sql);
 
     qint64 lastInsertId() const;
@@ -59,10 +61,6 @@ public:
 
     // The engine's last message, with the connection's context.
     QString lastError() const;
-    // The error to throw for `message` after a failed call: one that says "busy" when another
-    // program held the file past the busy timeout.
-    DbError failure(const QString& message) const;
-    [[noreturn]] void fail(const QString& what) const;
 
 private:
     void registerFunctions();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserError.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -8,7 +10,9 @@ namespace db {
 // A failure of the database engine or of the data layer; carries the message the user sees.
 // A value the layer refuses says why in `reason`, so the window can say it in the office's
 // language and name the box it came from; the message itself stays the engine's English.
-class DbError : public std::runtime_error {
+// A failure of the engine also carries the statement, the engine's own message and its code,
+// for logs and tests; the message the user sees is unchanged by them.
+class DbError : public UserError {
 public:
     enum class Reason {
         Engine,      // anything else: the message is shown as it is
@@ -25,13 +29,10 @@ public:
         Busy,        // another program holds the file: the action gave up waiting
     };
 
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message) : UserError(message) {}
     DbError(Reason reason, const QString& message, const QString& value = QString(), int limit = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason), m_value(value),
-          m_limit(limit) {}
+        : UserError(message), m_reason(reason), m_value(value), m_limit(limit) {}
 
-    QString message() const { return m_message; }
     Reason reason() const { return m_reason; }
     QString value() const { return m_value; }
     int limit() const { return m_limit; }
@@ -39,12 +40,26 @@ public:
     QString subject() const { return m_subject; }
     void setSubject(const QString& subject) { m_subject = subject; }
 
+    // The statement that failed (or its start), empty when no statement was involved.
+    QString sql() const { return m_sql; }
+    // The engine's own message and result code (0: not a failure of the engine).
+    QString engineMessage() const { return m_engineMessage; }
+    int engineCode() const { return m_engineCode; }
+    void setEngineDetail(const QString& sql, const QString& engineMessage, int engineCode)
+    {
+        m_sql = sql;
+        m_engineMessage = engineMessage;
+        m_engineCode = engineCode;
+    }
+
 private:
-    QString m_message;
     Reason m_reason = Reason::Engine;
     QString m_value;
     int m_limit = 0;
     QString m_subject;
+    QString m_sql;
+    QString m_engineMessage;
+    int m_engineCode = 0;
 };
 
 // The program's own refusal: the message has already been shown; the action just stops.

@@ -6,19 +6,14 @@
 #include "DataSource.h"
 #include "DbError.h"
 #include "SqlDialect.h"
+#include "Statement.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace db {
 
 namespace {
-
-struct Statement {
-    sqlite3_stmt* st = nullptr;
-    ~Statement() { sqlite3_finalize(st); }
-};
 
 FieldKind kindFromDecl(const QString& declared, int* size)
 {
@@ -143,15 +138,14 @@ void Query::doAfterScroll()
         afterScroll(*this);
 }
 
-void Query::bindParams(void* handle) const
+void Query::bindParams(Statement& st) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(handle);
-    const int count = sqlite3_bind_parameter_count(st);
+    const int count = st.parameterCount();
     for (int i = 1; i <= count; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(st, i);
-        if (!raw)
+        const QString raw = st.parameterName(i);
+        if (raw.isEmpty())
             throw DbError(QStringLiteral("%1: unnamed parameters are not supported").arg(m_name));
-        const QString name = QString::fromUtf8(raw + 1);
+        const QString name = raw.mid(1);
         QVariant v;
         const auto it = m_params.constFind(name.toLower());
         if (it != m_params.constEnd()) {
@@ -160,89 +154,56 @@ void Query::bindParams(void* handle) const
             if (Field* f = m_master->dataSet()->findField(name))
                 v = f->value();
         }
-        int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(st, i);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-                rc = sqlite3_bind_int64(st, i, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, i, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-                break;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime: {
+            QDateTime dt;
+            FieldKind kind = FieldKind::Date;
+            if (v.typeId() == QMetaType::QDate) {
+                dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+            } else if (v.typeId() == QMetaType::QTime) {
+                dt = QDateTime(zeroDate(), v.toTime(), Qt::UTC);
+                kind = FieldKind::Time;
+            } else {
+                const QDateTime in = v.toDateTime();
+                dt = QDateTime(in.date(), in.time(), Qt::UTC);
             }
-            case QMetaType::QDate:
-            case QMetaType::QDateTime:
-            case QMetaType::QTime: {
-                QDateTime dt;
-                FieldKind kind = FieldKind::Date;
-                if (v.typeId() == QMetaType::QDate) {
-                    dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
-                } else if (v.typeId() == QMetaType::QTime) {
-                    dt = QDateTime(zeroDate(), v.toTime(), Qt::UTC);
-                    kind = FieldKind::Time;
-                } else {
-                    const QDateTime in = v.toDateTime();
-                    dt = QDateTime(in.date(), in.time(), Qt::UTC);
-                }
-                QString s = DateCodec::toStorage(dt, kind);
-                if (s.isEmpty() && kind == FieldKind::Date)
-                    s = QStringLiteral("1899-12-30"); // the zero date compares as itself
-                const QByteArray b = s.toUtf8();
-                rc = sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i, b.constData(), b.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            }
+            QString s = DateCodec::toStorage(dt, kind);
+            if (s.isEmpty() && kind == FieldKind::Date)
+                s = QStringLiteral("1899-12-30"); // the zero date compares as itself
+            st.bindText(i, s);
+            break;
         }
-        if (rc != SQLITE_OK)
-            m_connection.fail(m_name);
+        default:
+            st.bindValue(i, v);
+            break;
+        }
     }
 }
 
-QVariant Query::readColumn(void* handle, int i, FieldKind kind) const
+QVariant Query::readColumn(const Statement& st, int i, FieldKind kind) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(handle);
-    const int type = sqlite3_column_type(st, i);
-    if (type == SQLITE_NULL)
+    const Statement::Type type = st.type(i);
+    if (type == Statement::Type::Null)
         return QVariant();
     switch (kind) {
     case FieldKind::Integer:
-        if (type == SQLITE_FLOAT)
-            return static_cast<qint64>(sqlite3_column_double(st, i));
-        return static_cast<qint64>(sqlite3_column_int64(st, i));
+        if (type == Statement::Type::Float)
+            return static_cast<qint64>(st.real(i));
+        return st.integer(i);
     case FieldKind::Double:
-        return sqlite3_column_double(st, i);
+        return st.real(i);
     case FieldKind::Text:
     case FieldKind::Memo:
     case FieldKind::Date:
     case FieldKind::Time:
-    case FieldKind::DateTime: {
+    case FieldKind::DateTime:
         // Kept as the stored bytes and turned into text or a date when read: a list of many
         // thousand rows shows only a screenful of them.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QByteArray(text, sqlite3_column_bytes(st, i));
-    }
-    case FieldKind::Bytes: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
-        return QByteArray(data, sqlite3_column_bytes(st, i));
-    }
+        return st.utf8(i);
+    case FieldKind::Bytes:
+        return st.blob(i);
     }
     return QVariant();
 }
@@ -302,41 +263,34 @@ void Query::open()
 {
     if (m_state != State::Inactive)
         return;
-    m_connection.ensureOpen();
-    sqlite3* db = m_connection.handle();
-    const QByteArray text = SqlDialect::toEngine(sql()).toUtf8();
-    Statement s;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &s.st, nullptr) != SQLITE_OK)
-        throw m_connection.failure(m_connection.lastError());
-    if (!s.st)
+    Statement s(m_connection, SqlDialect::toEngine(sql()));
+    if (s.isNull())
         throw DbError(QStringLiteral("%1: the statement is empty").arg(m_name));
-    bindParams(s.st);
+    s.setContext(m_name);
+    bindParams(s);
+    s.setContext(QString());
 
     // The first step comes before reading the columns: a layout changed by another connection
     // makes the engine prepare the statement again, and the columns must be those of now.
-    int rc = sqlite3_step(s.st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw m_connection.failure(m_connection.lastError());
+    bool row = s.step();
 
-    const int n = sqlite3_column_count(s.st);
+    const int n = s.columnCount();
     std::vector<Column> columns(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         Column& c = columns[static_cast<size_t>(i)];
-        c.name = QString::fromUtf8(sqlite3_column_name(s.st, i));
-        const char* decl = sqlite3_column_decltype(s.st, i);
-        const char* table = sqlite3_column_table_name(s.st, i);
-        const char* origin = sqlite3_column_origin_name(s.st, i);
-        c.table = table ? QString::fromUtf8(table) : QString();
-        c.originName = origin ? QString::fromUtf8(origin) : QString();
+        c.name = s.columnName(i);
+        const QString decl = s.declaredType(i);
+        c.table = s.tableName(i);
+        c.originName = s.originName(i);
         c.size = 0;
-        if (decl) {
-            c.kind = kindFromDecl(QString::fromUtf8(decl), &c.size);
+        if (!decl.isNull()) {
+            c.kind = kindFromDecl(decl, &c.size);
         } else {
             // An expression: its kind is that of its first value.
-            switch (rc == SQLITE_ROW ? sqlite3_column_type(s.st, i) : SQLITE_TEXT) {
-            case SQLITE_INTEGER: c.kind = FieldKind::Integer; break;
-            case SQLITE_FLOAT: c.kind = FieldKind::Double; break;
-            case SQLITE_BLOB: c.kind = FieldKind::Bytes; break;
+            switch (row ? s.type(i) : Statement::Type::Text) {
+            case Statement::Type::Integer: c.kind = FieldKind::Integer; break;
+            case Statement::Type::Float: c.kind = FieldKind::Double; break;
+            case Statement::Type::Blob: c.kind = FieldKind::Bytes; break;
             default: c.kind = FieldKind::Text; break;
             }
         }
@@ -350,14 +304,12 @@ void Query::open()
     }
 
     std::vector<Row> rows;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(s.st)) {
-        Row row(static_cast<size_t>(n));
+    for (; row; row = s.step()) {
+        Row values(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            row[static_cast<size_t>(i)] = readColumn(s.st, i, columns[static_cast<size_t>(i)].kind);
-        rows.push_back(std::move(row));
+            values[static_cast<size_t>(i)] = readColumn(s, i, columns[static_cast<size_t>(i)].kind);
+        rows.push_back(std::move(values));
     }
-    if (rc != SQLITE_DONE)
-        throw m_connection.failure(m_connection.lastError());
 
     buildFields(columns);
     m_rows = std::move(rows);
@@ -389,19 +341,13 @@ void Query::close()
 
 void Query::execSql()
 {
-    m_connection.ensureOpen();
-    const QByteArray text = SqlDialect::toEngine(sql()).toUtf8();
-    Statement s;
-    if (sqlite3_prepare_v2(m_connection.handle(), text.constData(), text.size(), &s.st, nullptr) != SQLITE_OK)
-        throw m_connection.failure(m_connection.lastError());
-    if (!s.st)
+    Statement s(m_connection, SqlDialect::toEngine(sql()));
+    if (s.isNull())
         return;
-    bindParams(s.st);
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        throw m_connection.failure(m_connection.lastError());
+    s.setContext(m_name);
+    bindParams(s);
+    s.setContext(QString());
+    s.run();
 }
 
 void Query::checkBrowse()
@@ -498,43 +444,22 @@ bool Query::isKey(const Field& f) const
            && c.table.compare(m_updateTable, Qt::CaseInsensitive) == 0;
 }
 
-static void bindValue(Connection& c, const QString& name, sqlite3_stmt* st, int p, const QVariant& v, FieldKind kind)
+static void bindValue(Statement& st, int p, const QVariant& v, FieldKind kind)
 {
-    int rc = SQLITE_OK;
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(st, p);
-    } else {
-        switch (kind) {
-        case FieldKind::Integer: rc = sqlite3_bind_int64(st, p, v.toLongLong()); break;
-        case FieldKind::Double: rc = sqlite3_bind_double(st, p, v.toDouble()); break;
-        case FieldKind::Bytes: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(st, p, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        case FieldKind::Date:
-        case FieldKind::Time:
-        case FieldKind::DateTime: {
-            const QByteArray b = DateCodec::toStorage(v.toDateTime(), kind).toUtf8();
-            rc = b.isEmpty() ? sqlite3_bind_null(st, p) : sqlite3_bind_text(st, p, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray b = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, p, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+    if (v.isNull())
+        return st.bindNull(p);
+    switch (kind) {
+    case FieldKind::Integer: return st.bindInt(p, v.toLongLong());
+    case FieldKind::Double: return st.bindDouble(p, v.toDouble());
+    case FieldKind::Bytes: return st.bindBlob(p, v.toByteArray());
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::DateTime: {
+        const QString s = DateCodec::toStorage(v.toDateTime(), kind);
+        return s.isEmpty() ? st.bindNull(p) : st.bindText(p, s);
     }
-    if (rc != SQLITE_OK)
-        c.fail(name);
-}
-
-static void prepare(Connection& c, const QString& name, const QString& sqlText, Statement& s)
-{
-    const QByteArray text = sqlText.toUtf8();
-    if (sqlite3_prepare_v2(c.handle(), text.constData(), text.size(), &s.st, nullptr) != SQLITE_OK)
-        throw c.failure(QStringLiteral("%1: %2").arg(name, c.lastError()));
+    default: return st.bindText(p, v.toString());
+    }
 }
 
 void Query::requireUpdatable() const
@@ -559,13 +484,11 @@ void Query::writeInsert()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(m_updateTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    Statement s;
-    prepare(m_connection, m_name, sqlText, s);
+    Statement s(m_connection.handle(), sqlText, m_name);
     int p = 1;
     for (int col : cols)
-        bindValue(m_connection, m_name, s.st, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
-    if (sqlite3_step(s.st) != SQLITE_DONE)
-        throw m_connection.failure(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
+        bindValue(s, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
+    s.run();
     const int keyIndex = fieldIndex(m_keyField);
     m_buffer[static_cast<size_t>(keyIndex)] = static_cast<qint64>(m_connection.lastInsertId());
 }
@@ -587,14 +510,12 @@ void Query::writeUpdate()
     const int keyIndex = fieldIndex(m_keyField);
     const QString sqlText = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
                                 .arg(m_updateTable, sets.join(QLatin1Char(',')), m_keyField);
-    Statement s;
-    prepare(m_connection, m_name, sqlText, s);
+    Statement s(m_connection.handle(), sqlText, m_name);
     int p = 1;
     for (int col : cols)
-        bindValue(m_connection, m_name, s.st, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
-    bindValue(m_connection, m_name, s.st, p, before[static_cast<size_t>(keyIndex)], FieldKind::Integer);
-    if (sqlite3_step(s.st) != SQLITE_DONE)
-        throw m_connection.failure(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
+        bindValue(s, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
+    bindValue(s, p, before[static_cast<size_t>(keyIndex)], FieldKind::Integer);
+    s.run();
     if (m_connection.changes() == 0)
         throw DbError(QStringLiteral("%1: the record was deleted by another user and cannot be updated").arg(m_name));
 }
@@ -722,11 +643,10 @@ void Query::remove()
     const QVariant key = m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(keyIndex)];
     {
         Transaction t(m_connection);
-        Statement s;
-        prepare(m_connection, m_name, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField), s);
-        bindValue(m_connection, m_name, s.st, 1, key, FieldKind::Integer);
-        if (sqlite3_step(s.st) != SQLITE_DONE)
-            throw m_connection.failure(QStringLiteral("%1: %2").arg(m_name, m_connection.lastError()));
+        Statement s(m_connection.handle(), QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField),
+                    m_name);
+        bindValue(s, 1, key, FieldKind::Integer);
+        s.run();
         t.commit();
     }
     m_rows.erase(m_rows.begin() + m_current);

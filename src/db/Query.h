@@ -14,6 +14,7 @@ namespace db {
 
 class Connection;
 class DataSource;
+class Statement;
 
 // A data set over one statement: the rows held in memory (a static cursor), one current row,
 // the states closed/browse/edit/insert, events around each change, and writing of the current
@@ -149,8 +150,8 @@ private:
     void buildFields(const std::vector<Column>& columns);
     void setState(State s);
     void doAfterScroll();
-    void bindParams(void* stmt) const;
-    QVariant readColumn(void* stmt, int i, FieldKind kind) const;
+    void bindParams(Statement& st) const;
+    QVariant readColumn(const Statement& st, int i, FieldKind kind) const;
     QVariant cooked(int column, const QVariant& stored) const;
     Row cookedRow(const Row& row) const;
     void writeInsert();

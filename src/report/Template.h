@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Message.h"
+#include "db/UserError.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -17,13 +18,11 @@
 namespace report {
 
 // A template that cannot be read or written: the message names the file and what is wrong.
-class TemplateError : public std::runtime_error {
+class TemplateError : public db::UserError {
 public:
-    // `key` is the English text with %1 for the file (see Message).
+    // `key` is the English text with %1 for the file (see Message); message() is in English.
     TemplateError(const QString& key, const QStringList& args)
-        : std::runtime_error(fillIn(key, args).toStdString()), m_message{key, args} {}
-    // In English.
-    QString message() const { return m_message.text(); }
+        : db::UserError(fillIn(key, args)), m_message{key, args} {}
     // In the language of `lookup`.
     QString text(const Lookup& lookup) const { return m_message.text(lookup); }
 

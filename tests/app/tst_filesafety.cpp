@@ -5,6 +5,7 @@
 
 #include "app/Startup.h"
 #include "data/Backup.h"
+#include "db/DatabaseFile.h"
 #include "controls/DbEdit.h"
 
 #include <QCryptographicHash>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QtTest>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +65,9 @@ private slots:
             QFile f(db.path());
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else {
-            sqlite3* other = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me')", nullptr,
-                                  nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_close(other);
+            QVERIFY_THROWS_NO_EXCEPTION(
+                db::DatabaseFile(db.path(), db::DatabaseFile::Mode::Create)
+                    .exec("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me')"));
         }
         const QByteArray before = digest(db.path());
         {
@@ -189,9 +186,9 @@ private slots:
         ScriptedPrompts prompts;
         ui::ScopedPrompts scope(prompts);
         TestDatabase db;
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE Firma_Bilgisi SET Firma_Adi='x'", nullptr, nullptr, nullptr), SQLITE_OK);
+        db::DatabaseFile other;
+        QVERIFY_THROWS_NO_EXCEPTION(other = db::DatabaseFile(db.path(), db::DatabaseFile::Mode::ReadWrite));
+        QVERIFY_THROWS_NO_EXCEPTION(other.exec("BEGIN EXCLUSIVE; UPDATE Firma_Bilgisi SET Firma_Adi='x'"));
         QElapsedTimer started;
         started.start();
         {
@@ -203,7 +200,7 @@ private slots:
             QVERIFY(!prompts.shown.isEmpty());
             QVERIFY2(prompts.shown[0].text.contains("başka bir program"), qPrintable(prompts.shown[0].text));
         }
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        other.exec("ROLLBACK");
 
         // Started while free, then held during a store: the store waits, then says why plainly.
         prompts.clear();
@@ -216,13 +213,13 @@ private slots:
         q.fieldByName("Ad").setAsString("Ali");
         q.fieldByName("Surucu_Ad_Soyad").setAsString("Ali Can");
         q.fieldByName("Arac_Plaka").setAsString("48 AB 1");
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE Firma_Bilgisi SET Firma_Adi='x'", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY_THROWS_NO_EXCEPTION(other.exec("BEGIN EXCLUSIVE; UPDATE Firma_Bilgisi SET Firma_Adi='x'"));
         s.mainWindow().BitBtn2->click();
         QCOMPARE(prompts.shown.size(), 1);
         QVERIFY2(prompts.shown[0].text.contains("başka bir program"), qPrintable(prompts.shown[0].text));
         QVERIFY(q.isEditing()); // nothing lost
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.exec("ROLLBACK");
+        other.close();
         s.mainWindow().BitBtn2->click();
         QVERIFY(!q.isEditing());
         QCOMPARE(db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);

@@ -4,6 +4,7 @@
 
 #include "data/AccessImport.h"
 #include "data/MdbReader.h"
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QDir>
@@ -11,22 +12,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
 // Runs SQL on a file of its own making (an "old" database), creating the file.
 void execIn(const QString& path, const QString& sql)
 {
-    sqlite3* db = nullptr;
-    QVERIFY(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-            == SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    const QString msg = QString::fromUtf8(err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(msg));
+    QString msg;
+    try {
+        db::DatabaseFile(path, db::DatabaseFile::Mode::Create).exec(sql);
+    } catch (const db::DbError& e) {
+        msg = e.message();
+    }
+    QVERIFY2(msg.isEmpty(), qPrintable(msg));
 }
 
 QString accessFile(const QString& name)
@@ -81,18 +79,11 @@ class TestImport : public QObject {
         const QString target = m_dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".sqlite"));
         QFile::remove(target);
         std::unique_ptr<data::RowSource> source = data::openAccessFile(file);
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(target).constData(), &db);
-        try {
-            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-            for (const QString& t : tables)
-                data::copyTableAs(*source, t, db, t);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        } catch (...) {
-            sqlite3_close(db);
-            throw;
-        }
-        sqlite3_close(db);
+        db::DatabaseFile db(target, db::DatabaseFile::Mode::Create);
+        db.exec(QStringLiteral("BEGIN"));
+        for (const QString& t : tables)
+            data::copyTableAs(*source, t, db, t);
+        db.exec(QStringLiteral("COMMIT"));
         return target;
     }
 

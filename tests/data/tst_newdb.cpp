@@ -3,6 +3,7 @@
 
 #include "data/NewDatabase.h"
 #include "data/Schema.h"
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -12,7 +13,6 @@
 #include <QSet>
 #include <QScopeGuard>
 #include <QtTest>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 class TestNewDb : public QObject {
@@ -52,12 +52,9 @@ private slots:
             if (kind == "text")
                 f.write("the office's notes");
         } else {
-            sqlite3* h = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(temp).constData(), &h), SQLITE_OK);
-            const QByteArray sql = kind == "marked" ? QByteArray("PRAGMA application_id=1297372750; CREATE TABLE half(a)")
-                                                    : QByteArray("CREATE TABLE notes(a); INSERT INTO notes VALUES (1)");
-            QCOMPARE(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(h);
+            const QString sql = kind == "marked" ? QStringLiteral("PRAGMA application_id=1297372750; CREATE TABLE half(a)")
+                                                 : QStringLiteral("CREATE TABLE notes(a); INSERT INTO notes VALUES (1)");
+            QVERIFY_THROWS_NO_EXCEPTION(db::DatabaseFile(temp, db::DatabaseFile::Mode::Create).exec(sql));
         }
         QFile in(temp);
         QVERIFY(in.open(QIODevice::ReadOnly));

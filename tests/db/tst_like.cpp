@@ -4,9 +4,9 @@
 
 #include "db/Connection.h"
 #include "db/SqlDialect.h"
+#include "db/Statement.h"
 
 #include <QtTest>
-#include <sqlite3.h>
 #include <vector>
 
 using db::Connection;
@@ -65,24 +65,20 @@ class TestLike : public QObject {
     }
     int sqlResult(const char* sql, const QString& pattern, const QString& text, const QString& esc, QString* error = nullptr)
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_conn->handle(), sql, -1, &st, nullptr) != SQLITE_OK) {
+        try {
+            db::Statement st(m_conn->handle(), QString::fromUtf8(sql));
+            // A statement may leave some of them out (NULL in their place).
+            const QStringList values{pattern, text, esc};
+            for (int i = 1; i <= st.parameterCount() && !(i == 3 && esc.isEmpty()); ++i)
+                st.bindText(i, values[i - 1]);
+            if (!st.step())
+                return -2;
+            return st.isNullAt(0) ? -1 : static_cast<int>(st.integer(0));
+        } catch (const db::DbError& e) {
             if (error)
-                *error = m_conn->lastError();
+                *error = e.message();
             return -2;
         }
-        const QByteArray p = pattern.toUtf8(), t = text.toUtf8(), e = esc.toUtf8();
-        sqlite3_bind_text(st, 1, p.constData(), p.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, t.constData(), t.size(), SQLITE_TRANSIENT);
-        if (!esc.isEmpty())
-            sqlite3_bind_text(st, 3, e.constData(), e.size(), SQLITE_TRANSIENT);
-        int result = -2;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            result = sqlite3_column_type(st, 0) == SQLITE_NULL ? -1 : sqlite3_column_int(st, 0);
-        else if (error)
-            *error = m_conn->lastError();
-        sqlite3_finalize(st);
-        return result;
     }
 
 private slots:

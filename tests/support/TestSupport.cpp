@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
+#include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QWidget>
-#include <sqlite3.h>
 
 namespace testing {
 
@@ -17,26 +17,21 @@ TestDatabase::TestDatabase(const data::NewDatabaseOptions& options)
 }
 
 namespace {
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const QString& path)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            throw db::DbError(QStringLiteral("test: cannot open %1").arg(path));
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~Raw() { sqlite3_close_v2(db); }
-};
+db::DatabaseFile openRaw(const QString& path)
+{
+    db::DatabaseFile file(path, db::DatabaseFile::Mode::ReadWrite, QStringLiteral("test: cannot open %1").arg(path));
+    file.setBusyTimeout(5000);
+    return file;
+}
 } // namespace
 
 void TestDatabase::exec(const QString& sql) const
 {
-    Raw r(m_path);
-    char* err = nullptr;
-    if (sqlite3_exec(r.db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "?");
-        sqlite3_free(err);
-        throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(msg, sql));
+    db::DatabaseFile file = openRaw(m_path);
+    try {
+        file.exec(sql);
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(e.engineMessage(), sql));
     }
 }
 
@@ -50,27 +45,19 @@ QVariant scalarIn(const QString& path, const QString& sql)
 
 QList<QVariantList> rowsIn(const QString& path, const QString& sql)
 {
-    Raw r(path);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(r.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(r.db)), sql));
+    db::DatabaseFile file = openRaw(path);
     QList<QVariantList> out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVariantList row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: row << QVariant(); break;
-            case SQLITE_INTEGER: row << static_cast<qint64>(sqlite3_column_int64(st, i)); break;
-            case SQLITE_FLOAT: row << sqlite3_column_double(st, i); break;
-            case SQLITE_BLOB:
-                row << QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                break;
-            default: row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); break;
-            }
+    try {
+        db::Statement st = file.prepare(sql);
+        while (st.step()) {
+            QVariantList row;
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.value(i);
+            out << row;
         }
-        out << row;
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(e.engineMessage(), sql));
     }
-    sqlite3_finalize(st);
     return out;
 }
 
