@@ -1,5 +1,7 @@
 // Start-up to the shown main window on a database of 200,000 contracts, beside a bare Qt
-// window; one translation lookup on the full translation table, beside the same SQL run bare.
+// window: in this process (offscreen unless DISPLAY is set), and as the real MOTAVEK program
+// beside a bare window program, both started under an Xvfb of the bench's own. One translation
+// lookup on the full translation table, beside the same SQL run bare.
 #include "Generator.h"
 
 #include "app/Startup.h"
@@ -7,9 +9,14 @@
 #include "db/DatabaseFile.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -54,6 +61,110 @@ void BM_BareQtWindowShown(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BareQtWindowShown)->Unit(benchmark::kMillisecond);
+
+// An X server of our own, so both programs draw on the same idle screen.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        // -displayfd: the server picks a free display and writes its number when it is ready.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) {
+        }
+        if (m_server.canReadLine())
+            m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
+    }
+    ~Xvfb()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+// Milliseconds from starting `program` to its first painted frame (it writes "shown" then ends,
+// see app/ExitWhenShown.h); negative when it never got there.
+double startToShownMs(const QString& program, const QString& display)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("MOTAVEK_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, {});
+    while (!p.canReadLine()) {
+        if (!p.waitForReadyRead(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (p.readLine().trimmed() != "shown")
+        return -1;
+    p.waitForFinished(10000);
+    return ms;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The real program beside the bare window program, started in turns so that any other load on
+// the machine falls on both alike. Reports the median of each and their ratio.
+void BM_ProgramBesideBareWindowUnderXvfb(benchmark::State& state)
+{
+    const int rounds = static_cast<int>(state.range(0));
+    // The program opens the database beside itself, so a copy of it lives beside the generated file.
+    const QString program = programFile();
+    QFile::remove(program);
+    if (!QFile::copy(QStringLiteral(MOTAVEK_PROGRAM), program)) {
+        state.SkipWithError("cannot copy the program beside the bench database");
+        return;
+    }
+    Xvfb x;
+    if (x.display().isEmpty()) {
+        state.SkipWithError("Xvfb did not start (package xvfb)");
+        return;
+    }
+    const QString bare = QStringLiteral(MOTAVEK_BARE_WINDOW);
+    std::vector<double> programMs, bareMs;
+    for (auto _ : state) {
+        startToShownMs(program, x.display()); // warm the file cache and the server
+        startToShownMs(bare, x.display());
+        for (int i = 0; i < rounds; ++i) {
+            const double p = startToShownMs(program, x.display());
+            const double b = startToShownMs(bare, x.display());
+            if (p < 0 || b < 0) {
+                state.SkipWithError("a program never showed its window");
+                return;
+            }
+            programMs.push_back(p);
+            bareMs.push_back(b);
+        }
+    }
+    const double p = median(programMs), b = median(bareMs);
+    state.counters["MOTAVEK_ms"] = p;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = p / b;
+}
+BENCHMARK(BM_ProgramBesideBareWindowUnderXvfb)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CeviriBul(benchmark::State& state)
 {

@@ -82,8 +82,13 @@ Startup::~Startup()
 
 QIcon Startup::programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/install/icons/motavek-%1.png").arg(size), QSize(size, size));
+    // Decoded once: every size is read at once, the 256-pixel one too, and both the application
+    // and the main window take it.
+    static const QIcon icon = [] {
+        QIcon all;
+        for (int size : {16, 32, 48, 64, 128, 256})
+            all.addFile(QStringLiteral(":/install/icons/motavek-%1.png").arg(size), QSize(size, size));
+        return all;
+    }();
     return icon;
 }

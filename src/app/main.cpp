@@ -1,3 +1,4 @@
+#include "app/ExitWhenShown.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(Startup::programIcon());
     Startup startup(QCoreApplication::applicationFilePath());
     startup.mainWindow().show();
+    app::exitWhenShownIfAsked(startup.mainWindow());
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include "controls/DbMemo.h"
 #include "controls/Guard.h"
 #include "controls/KeyNavigator.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/Backup.h"
 #include "data/DataModule.h"
@@ -174,7 +175,7 @@ TFormFirma_Bilgisi::TFormFirma_Bilgisi(TFormSozlesme& contractWindow)
     row("Para_Birimi", DBEdit9);
 
     auto button = [this](const char* name, const char* key, QStyle::StandardPixmap icon) {
-        auto* b = new QPushButton(style()->standardIcon(icon), QLatin1String(key), this);
+        auto* b = new QPushButton(ui::standardIcon(icon), QLatin1String(key), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         return b;

@@ -5,6 +5,7 @@
 #include "controls/DbRichEdit.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
 
@@ -133,7 +134,7 @@ TFormSozlesme_Madde::TFormSozlesme_Madde(TFormSozlesme& contractWindow)
     DBRichEdit1 = ui::bound<ui::DbRichEdit>(this, "DBRichEdit1", &contractWindow.DataModule1.DSFirma_, "Sozlesme_Maddeleri");
     box->addWidget(DBRichEdit1, 1);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
+    BitBtn1 = new QPushButton(ui::standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     box->addWidget(BitBtn1);

@@ -3,6 +3,7 @@
 #include "Sozlesme_Giris.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 
 #include <QLabel>
@@ -40,7 +41,7 @@ TFormAksesuarlar::TFormAksesuarlar(TFormSozlesme& contractWindow)
     dxDBGrid1->setMinimumHeight(260);
     box->addWidget(dxDBGrid1, 1);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
+    BitBtn1 = new QPushButton(ui::standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     box->addWidget(BitBtn1);

@@ -3,6 +3,7 @@
 #include "Sozlesme_Giris.h"
 #include "controls/FieldLink.h"
 #include "controls/Guard.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 
 #include <QFormLayout>
@@ -32,7 +33,7 @@ SideForm::SideForm(TFormSozlesme& contractWindow, const char* objectName, const 
     m_form->setHorizontalSpacing(10);
     m_form->setVerticalSpacing(5);
     m_box->addLayout(m_form);
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
+    BitBtn1 = new QPushButton(ui::standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);

@@ -5,6 +5,7 @@
 #include "controls/DbEdit.h"
 #include "controls/FieldLink.h"
 #include "controls/Guard.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 
 #include <QFrame>
@@ -66,7 +67,7 @@ TFormEk_Bedeller::TFormEk_Bedeller(TFormSozlesme& contractWindow)
         {DBComboBox5, DBEdit10, DBEdit11, "DBComboBox5", "DBEdit10", "DBEdit11", "Ek5_Gun_Sec", "Ek5_Aciklama", "Ek5"},
     };
     QList<QWidget*> chain;
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
+    BitBtn1 = new QPushButton(ui::standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     chain << BitBtn1;

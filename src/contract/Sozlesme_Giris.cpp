@@ -8,12 +8,8 @@
 #include "Warnings.h"
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
-#include "search/Arac_Ara.h"
-#include "search/Kefil_Ara.h"
-#include "search/Kiralayan_Ara.h"
-#include "search/Sozlesme_Ara.h"
-#include "controls/DateEdit.h"
 #include "controls/Bound.h"
+#include "controls/DateEdit.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
 #include "controls/DbEdit.h"
@@ -22,12 +18,17 @@
 #include "controls/FieldLink.h"
 #include "controls/Guard.h"
 #include "controls/KeyNavigator.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "db/Transaction.h"
 #include "i18n/Language.h"
 #include "print/ContractReport.h"
+#include "search/Arac_Ara.h"
+#include "search/Kefil_Ara.h"
+#include "search/Kiralayan_Ara.h"
+#include "search/Sozlesme_Ara.h"
 
 #include "db/Format.h"
 #include "shell/Kisayol.h"
@@ -244,7 +245,7 @@ void TFormSozlesme::buildWindow()
     };
     auto searchButton = [&](const char* name) {
         auto* b = named(new QToolButton(content), name);
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setIcon(ui::standardIcon(QStyle::SP_FileDialogContentsView));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
         b->setFixedSize(24, 22);
@@ -417,7 +418,7 @@ void TFormSozlesme::buildWindow()
         commandBox->addWidget(caption);
     }
     auto command = [&](QWidget* parent, const char* name, const char* key, QStyle::StandardPixmap icon) {
-        auto* b = named(new QPushButton(style()->standardIcon(icon), QString::fromUtf8(key), parent), name);
+        auto* b = named(new QPushButton(ui::standardIcon(icon), QString::fromUtf8(key), parent), name);
         b->setAutoDefault(false);
         b->setMinimumHeight(34);
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));

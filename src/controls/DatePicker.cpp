@@ -2,6 +2,7 @@
 
 #include "FieldLink.h"
 #include "Prompt.h"
+#include "StandardIcon.h"
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Format.h"
@@ -28,7 +29,7 @@ DatePicker::DatePicker(QLineEdit* box) : m_box(box), m_format(fmt::dateFormat())
 {
     m_box->setInputMask(inputMask(m_format));
     startEmptyMaskAtFront(m_box);
-    m_button = m_box->addAction(m_box->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_button = m_box->addAction(ui::standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     // The button is for the mouse: Tab never stops on it.
     const QList<QObject*> shownIn = m_button->associatedObjects();
     for (QObject* object : shownIn) {

@@ -3,6 +3,7 @@
 #include "contract/Sozlesme_Giris.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
+#include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
 #include "i18n/Language.h"
@@ -76,7 +77,7 @@ TFormSoz_Yazdir::TFormSoz_Yazdir(TFormSozlesme& contractWindow)
     StringGrid1->installEventFilter(this);
 
     auto button = [this](const char* name, const char* key, QStyle::StandardPixmap icon) {
-        auto* b = new QPushButton(style()->standardIcon(icon), QLatin1String(key), this);
+        auto* b = new QPushButton(ui::standardIcon(icon), QLatin1String(key), this);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         b->setMinimumHeight(30);

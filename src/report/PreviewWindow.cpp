@@ -4,6 +4,7 @@
 #include "ViewCommon.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
+#include "controls/StandardIcon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -90,7 +91,7 @@ void PreviewWindow::buildToolBar()
     // button names its command in its tool tip.
     auto add = [this](const QString& caption, QStyle::StandardPixmap icon, const QKeySequence& key, auto slot,
                       const QString& tip = QString()) {
-        QAction* a = m_toolBar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(icon), caption);
+        QAction* a = m_toolBar->addAction(icon == QStyle::SP_CustomBase ? QIcon() : ui::standardIcon(icon), caption);
         a->setObjectName(caption);
         if (!key.isEmpty())
             a->setShortcut(key);

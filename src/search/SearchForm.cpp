@@ -2,10 +2,11 @@
 
 #include "PrefixList.h"
 #include "contract/Sozlesme_Giris.h"
-#include "data/DataModule.h"
 #include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
+#include "controls/StandardIcon.h"
+#include "data/DataModule.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,10 +49,10 @@ void SearchForm::buildList(QLayout* top, const QList<ui::GridColumn>& columns, b
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    m_ok = new QPushButton(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtnOK"));
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Iptal"), this);
+    m_cancel = new QPushButton(ui::standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Iptal"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtnCancel"));
     // Enter on Cancel cancels; it never falls through to OK.
     m_cancel->setAutoDefault(true);

@@ -4,6 +4,7 @@
 #include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
+#include "controls/StandardIcon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFixedWidth(140);
     Label1->setBuddy(Edit1);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Filtre"), this);
+    BitBtn3 = new QPushButton(ui::standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Filtre"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     // Enter on the button searches; it never falls through to OK.
     BitBtn3->setAutoDefault(true);

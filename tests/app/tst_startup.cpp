@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 using testing::ScriptedPrompts;
@@ -113,6 +114,22 @@ private slots:
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
         QCOMPARE(db.scalar("SELECT group_concat(Ad, ',') FROM (SELECT Ad FROM Sozlesme ORDER BY Kimlik)").toString(),
                  QStringLiteral("Birinci,İkinci"));
+    }
+
+    // The start-up bench times the real program to its first frame by this line.
+    void theProgramSaysWhenItsWindowIsFirstShownIfAsked()
+    {
+        TestDatabase db;
+        const QString program = db.folder() + "/MOTAVEK";
+        QVERIFY(QFile::copy(MOTAVEK_PROGRAM, program));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MOTAVEK_EXIT_WHEN_SHOWN", "1");
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        QVERIFY2(p.waitForFinished(120000), "the program never showed its window and ended");
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("shown\n"));
     }
 };
 
