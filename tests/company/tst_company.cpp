@@ -1,5 +1,6 @@
 // The company details window and the contract articles window, as the clerk uses them, read
 // back from the database file.
+#include "support/TestSupport.h"
 #include "contract/ContractWindow.h"
 #include "support/LibreOffice.h"
 #include "support/Pictures.h"
@@ -712,7 +713,7 @@ private slots:
     void storedArticlesOpenInLibreOffice()
     {
         if (testing::libreOffice().isEmpty())
-            QSKIP("soffice (Debian package libreoffice-writer-nogui) or unzip is not installed");
+            SKIP_UNLESS_CI("soffice (Debian package libreoffice-writer-nogui) or unzip is not installed");
         ContractWindow cw;
         QVERIFY(throughButton<TFormSozlesme_Madde>(cw, cw.w().BitBtn8, [](TFormSozlesme_Madde* f) {
             typeArticles(f);

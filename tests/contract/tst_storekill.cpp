@@ -128,7 +128,7 @@ private slots:
     {
         m_strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
         if (m_strace.isEmpty())
-            QSKIP("strace is not installed (scripts/packages.sh installs it); the store cannot be interrupted.");
+            SKIP_UNLESS_CI("strace is not installed (scripts/packages.sh installs it); the store cannot be interrupted.");
         QProcess probe;
         probe.start(m_strace, {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
         if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
 
         if (QStandardPaths::findExecutable("python3").isEmpty())
-            QSKIP("python3 is needed to read the file as a spreadsheet would");
+            SKIP_UNLESS_CI("python3 is needed to read the file as a spreadsheet would");
         QProcess py;
         py.start("python3", {"-c", "import csv,sys,json; r=list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''), delimiter=';')); print(json.dumps(r))", path});
         QVERIFY(py.waitForFinished(20000));
@@ -209,7 +209,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(QStringList, expected);
         if (QStandardPaths::findExecutable("python3").isEmpty())
-            QSKIP("python3 is needed to read the file as a spreadsheet would");
+            SKIP_UNLESS_CI("python3 is needed to read the file as a spreadsheet would");
         testing::ScriptedPrompts prompts;
         ui::ScopedPrompts scope(prompts);
         testing::TestDatabase db;

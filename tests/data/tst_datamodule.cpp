@@ -54,8 +54,8 @@ private slots:
                               "Sonrasi VARCHAR(5)"}));
         QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='Aksesuar_Isl_Inx'").toInt(), 1);
         const QStringList cols = columnsOf(db, "Sozlesme");
-        for (const QString& c : {"Cikis_Ist VARCHAR(50)", "Donus_Ist VARCHAR(50)", "Cikis_Ben VARCHAR(15)", "Donus_Ben VARCHAR(15)"})
-            QVERIFY2(cols.contains(c), qPrintable(c));
+        for (const char* c : {"Cikis_Ist VARCHAR(50)", "Donus_Ist VARCHAR(50)", "Cikis_Ben VARCHAR(15)", "Donus_Ben VARCHAR(15)"})
+            QVERIFY2(cols.contains(QString::fromUtf8(c)), c);
         QCOMPARE(cols.size(), data::sozlesmeColumns().size());
         // What was there stays.
         QCOMPARE(db.scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Ali"));

@@ -1,5 +1,6 @@
 // The shipped layouts with the longest values a real office writes: every text printed whole,
 // inside its box, and no two words on top of each other. Read back from the PDF itself.
+#include "support/TestSupport.h"
 #include "contract/ContractWindow.h"
 
 #include "print/ContractReport.h"
@@ -257,7 +258,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext is missing: scripts/packages.sh installs poppler-utils");
+            SKIP_UNLESS_CI("pdftotext is missing: scripts/packages.sh installs poppler-utils");
     }
 
     void longestValuesPrintWholeInEveryLayout_data()

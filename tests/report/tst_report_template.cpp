@@ -344,7 +344,7 @@ void TestReportTemplate::growShrinkAndListHeadersByVersion()
     const QByteArray saved = t.toXml();
     QVERIFY(saved.contains("<report version=\"2\""));
     QCOMPARE(saved.contains("grow=\"true\""), grow || richGrow);
-    QCOMPARE(saved.contains("shrink=\"true\""), shrink || !warning.isEmpty() && xml.contains("shrink"));
+    QCOMPARE(saved.contains("shrink=\"true\""), shrink || (!warning.isEmpty() && xml.contains("shrink")));
     const Template again = Template::loadFromData(saved);
     QVERIFY2(again == t, saved.constData());
     QCOMPARE(again.toXml(), saved);

@@ -198,7 +198,7 @@ private slots:
             search::openPrefixList(q, columns, col, "ab");
             db::Query plan(c, "plan");
             plan.setSql("EXPLAIN QUERY PLAN " + q.sql());
-            for (const QString& p : {"lo0", "hi0", "p"})
+            for (const QString p : {"lo0", "hi0", "p"})
                 plan.setParam(p, q.param(p));
             plan.open();
             QString text;

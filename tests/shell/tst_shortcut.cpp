@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "contract/ContractWindow.h"
 #include "shell/Kisayol.h"
 #include "shell/ShellLink.h"
@@ -81,7 +82,7 @@ private slots:
 
         const QString info = lnkinfo(link);
         if (info.isEmpty())
-            QSKIP("lnkinfo (package liblnk-utils) is not installed");
+            SKIP_UNLESS_CI("lnkinfo (package liblnk-utils) is not installed");
         QVERIFY2(!info.contains("Error", Qt::CaseInsensitive), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression("Local path\\s*:\\s*" + QRegularExpression::escape(target) + "\\s*\\n")),
                  qPrintable(info));

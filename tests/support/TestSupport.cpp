@@ -114,4 +114,10 @@ QString fixturesDir()
     return d.exists() ? d.absolutePath() : QString();
 }
 
+bool inCi()
+{
+    const QByteArray ci = qgetenv("CI").trimmed().toLower();
+    return !ci.isEmpty() && ci != "false" && ci != "0";
+}
+
 } // namespace testing

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <functional>
 
@@ -63,7 +64,19 @@ void typeText(QWidget* widget, const QString& text);
 // the first key, and the rest go there).
 void typeToFocus(const QString& text);
 
-// Folder of the shared fixtures, or empty when ../shared is absent (tests then skip).
+// Folder of the shared fixtures, or empty when it is absent (tests then skip, or fail in CI).
 QString fixturesDir();
 
+// True under CI (CI=true), where every tool scripts/packages.sh installs and every fixture is there.
+bool inCi();
+
 } // namespace testing
+
+// A missing tool or fixture: a skip with the message on a developer's machine, a failure in CI,
+// so a check never goes quiet there because something was not installed.
+#define SKIP_UNLESS_CI(message)                                                                   \
+    do {                                                                                          \
+        if (testing::inCi())                                                                      \
+            QFAIL(message);                                                                       \
+        QSKIP(message);                                                                           \
+    } while (false)

@@ -1,5 +1,6 @@
 // Rich text: reading, writing, the round trip between them, a second program reading what we
 // write, and damaged input.
+#include "support/TestSupport.h"
 #include "text/RtfReader.h"
 #include "text/RtfWriter.h"
 #include "support/LibreOffice.h"
@@ -586,7 +587,7 @@ private slots:
     void otherProgramReadsIt()
     {
         if (testing::libreOffice().isEmpty())
-            QSKIP("soffice (Debian package libreoffice-writer-nogui) or unzip is not installed: no second program to read our rich text");
+            SKIP_UNLESS_CI("soffice (Debian package libreoffice-writer-nogui) or unzip is not installed: no second program to read our rich text");
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
 
