@@ -121,7 +121,7 @@ private slots:
     {
         const QString file = accessFile(QStringLiteral("nwind.mdb"));
         if (file.isEmpty() || !QFile::exists(file))
-            SKIP_UNLESS_CI("The shared fixtures (access/nwind.mdb) are not here.");
+            QSKIP("The shared fixtures (access/nwind.mdb) are not here.");
         const QString db = copyAccess(file, {QStringLiteral("Employees"), QStringLiteral("Customers"), QStringLiteral("Umsätze"),
                                            QStringLiteral("Products")});
 
@@ -186,7 +186,7 @@ private slots:
     {
         const QString file = accessFile(QStringLiteral("DateTestDatabase.mdb"));
         if (file.isEmpty() || !QFile::exists(file))
-            SKIP_UNLESS_CI("The shared fixtures (access/DateTestDatabase.mdb) are not here.");
+            QSKIP("The shared fixtures (access/DateTestDatabase.mdb) are not here.");
         QFETCH(int, id);
         QFETCH(QString, dateTime);
         QFETCH(QString, date);
@@ -235,7 +235,7 @@ private slots:
     {
         const QString file = accessFile(QStringLiteral("nwind.mdb"));
         if (file.isEmpty() || !QFile::exists(file))
-            SKIP_UNLESS_CI("The shared fixtures (access/nwind.mdb) are not here.");
+            QSKIP("The shared fixtures (access/nwind.mdb) are not here.");
         const QString target = m_dir.filePath(QStringLiteral("from-nwind.mdb"));
         QString err;
         QCOMPARE(run({target, "--import", file}, &err), 1);
@@ -442,7 +442,7 @@ private slots:
         // The tool clears them before it reads the Access file, also when it then refuses it.
         const QString file = accessFile(QStringLiteral("nwind.mdb"));
         if (file.isEmpty() || !QFile::exists(file))
-            SKIP_UNLESS_CI("The shared fixtures (access/nwind.mdb) are not here.");
+            QSKIP("The shared fixtures (access/nwind.mdb) are not here.");
         const QString target2 = m_dir.filePath(QStringLiteral("left2.mdb"));
         execIn(target2 + ".new", "PRAGMA application_id=1297372750; CREATE TABLE t (x)");
         QString err;

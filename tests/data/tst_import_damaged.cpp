@@ -131,7 +131,7 @@ private slots:
         const Contracts* c = contractsOf(fixture);
         const QByteArray good = contractFile(*c);
         if (good.isEmpty())
-            SKIP_UNLESS_CI("The shared fixtures (tests/support/fixtures/access) are not here.");
+            QSKIP("The shared fixtures (../shared/fixtures/access) are not here.");
         const QString old = writeOld(QStringLiteral("healthy-") + fixture, good);
         const QString target = m_dir.filePath(QStringLiteral("healthy-new-") + fixture);
         const Run r = importWithTool(target, old);
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QString, said);
         const Contracts* c = contractsOf(fixture);
         if (!c)
-            SKIP_UNLESS_CI("The shared fixtures (tests/support/fixtures/access) are not here.");
+            QSKIP("The shared fixtures (../shared/fixtures/access) are not here.");
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString old = writeOld(tag + QStringLiteral(".mdb"), damaged(contractFile(*c), kind, at));
         QVERIFY(!old.isEmpty());
@@ -228,7 +228,7 @@ private slots:
         const Contracts* c = contractsOf(QStringLiteral("nwind.mdb"));
         const QByteArray good = contractFile(*c);
         if (good.isEmpty())
-            SKIP_UNLESS_CI("The shared fixtures (tests/support/fixtures/access) are not here.");
+            QSKIP("The shared fixtures (../shared/fixtures/access) are not here.");
         const QString old = writeOld(QStringLiteral("killed-old.mdb"), good);
         const QString target = m_dir.filePath(QStringLiteral("killed-%1.mdb").arg(killAfterMs));
         {

@@ -64,7 +64,7 @@ void typeText(QWidget* widget, const QString& text);
 // the first key, and the rest go there).
 void typeToFocus(const QString& text);
 
-// Folder of the shared fixtures, or empty when it is absent (tests then skip, or fail in CI).
+// Folder of the shared fixtures, or empty when it is absent (tests then skip: they are not ours to copy).
 QString fixturesDir();
 
 // True under CI (CI=true), where every tool scripts/packages.sh installs and every fixture is there.
