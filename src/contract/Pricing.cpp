@@ -142,10 +142,8 @@ void Pricing::dayCountLeft()
 
 void Pricing::returnDateLeft()
 {
-    if (!editing() || !bothDatesGiven())
+    if (!editing() || !dayCountFromDates(m_q))
         return;
-    if (number("Donus_Tarihi") != dueDate())
-        m_q.fieldByName(QStringLiteral("Gun")).setAsInteger(daysBetween());
     Ek_Tutar_Hesapla();
 }
 
@@ -181,6 +179,19 @@ void Pricing::totalLeft()
         return;
     setRentAndDailyRate(number("Toplam") - number("Ek_Tutar"));
     Toplam_Hesapla();
+}
+
+bool dayCountFromDates(db::Query& contract)
+{
+    const QDateTime out = contract.fieldByName(QStringLiteral("Cikis_Tarihi")).asDateTime();
+    const QDateTime back = contract.fieldByName(QStringLiteral("Donus_Tarihi")).asDateTime();
+    // An emptied date is the zero date: counting days from it gives nonsense (about -46,000).
+    if (db::isZeroDate(out.date()) || db::isZeroDate(back.date()))
+        return false;
+    db::Field& gun = contract.fieldByName(QStringLiteral("Gun"));
+    if (out.addDays(gun.asInteger()) != back)
+        gun.setAsInteger(out.date().daysTo(back.date()));
+    return true;
 }
 
 } // namespace contract

@@ -52,4 +52,9 @@ private:
     bool m_inToplamHesapla = false;
 };
 
+// The day count follows the dates: whole days from the out date to the return date (a date
+// that carries a time of day counts by its day), unless the count already leads from the one
+// to the other. False, with nothing written, while either date is empty.
+bool dayCountFromDates(db::Query& contract);
+
 } // namespace contract

@@ -21,7 +21,6 @@
 #include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
-#include "data/Schema.h"
 #include "db/Transaction.h"
 #include "i18n/Language.h"
 #include "print/ContractReport.h"
@@ -151,6 +150,8 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
       ADOQuerySon_Aksesuar(dataModule.ADOConnection1, QStringLiteral("ADOQuerySon_Aksesuar")),
       m_translator(dataModule.ADOQueryLanguage),
       m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; }),
+      m_rules({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar}, dataModule.ADOQueryFirma_,
+              m_translator.texts(), [this] { return clock(); }),
       fillIn(ADOQuerySozlesme, ADOQueryGecmis, [this](const QString& c, const QString& v) { Gecmis_Ac(c, v); })
 {
     setObjectName(QStringLiteral("FormSozlesme"));
@@ -159,34 +160,17 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(1002, 670);
 
-    ADOQuerySozlesme.setUpdateTable(QStringLiteral("Sozlesme"), QStringLiteral("Kimlik"));
-    ADOQuerySozlesme.declareFields(data::sozlesmeColumns());
-    ADOQuerySozlesme.setSql(QStringLiteral("Select Top 1 * From Sozlesme Where Kimlik=0"));
-    ADOQuerySozlesme.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
-    ADOQuerySozlesme.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
-    for (const char* money : {"Gunluk", "Kira_Tutari", "Ek_Tutar", "Vergi", "Genel_Toplam", "Ek1", "Ek2", "Ek3", "Ek4",
-                              "Vergi_Oran"})
-        ADOQuerySozlesme.setDisplayFormat(QLatin1String(money), QStringLiteral("#.0,0"));
-    ADOQuerySozlesme.onNewRecord = [this](db::Query& q) { ADOQuerySozlesmeNewRecord(q); };
-    ADOQuerySozlesme.beforePost = [this](db::Query& q) { ADOQuerySozlesmeBeforePost(q); };
-    ADOQuerySozlesme.afterPost = [this](db::Query& q) { ADOQuerySozlesmeAfterPost(q); };
-    ADOQuerySozlesme.afterScroll = [this](db::Query& q) { ADOQuerySozlesmeAfterScroll(q); };
-    ADOQuerySozlesme.beforeDelete = [this](db::Query& q) { ADOQuerySozlesmeBeforeDelete(q); };
-
+    contract::ContractEvents events;
+    events.newRecord = [this](db::Query& q) { ADOQuerySozlesmeNewRecord(q); };
+    events.beforePost = [this](db::Query& q) { ADOQuerySozlesmeBeforePost(q); };
+    events.afterPost = [this](db::Query& q) { ADOQuerySozlesmeAfterPost(q); };
+    events.afterScroll = [this](db::Query& q) { ADOQuerySozlesmeAfterScroll(q); };
+    events.beforeDelete = [this](db::Query& q) { ADOQuerySozlesmeBeforeDelete(q); };
+    events.accessoryNewRecord = [this](db::Query& q) { ADOQueryAksesuarlarNewRecord(q); };
+    contract::setUpContractQuery({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar},
+                                 DSSozlesme, events);
     m_pricing.install();
     fillIn.install();
-
-    ADOQueryGecmis.setSql(QStringLiteral("Select Top 1 * From Sozlesme"));
-    ADOQueryAksesuarlar.setSql(QStringLiteral("Select * From Kira_Aksesuar Where Islem_No=:Kayit_No"));
-    ADOQueryAksesuarlar.setUpdateTable(QStringLiteral("Kira_Aksesuar"), QStringLiteral("Kayit_no"));
-    ADOQueryAksesuarlar.declareFields({QStringLiteral("Kayit_no"), QStringLiteral("Islem_no"),
-                                       QStringLiteral("Aksesuar_Adi"), QStringLiteral("Oncesi"),
-                                       QStringLiteral("Sonrasi")});
-    ADOQueryAksesuarlar.onNewRecord = [this](db::Query& q) { ADOQueryAksesuarlarNewRecord(q); };
-    ADOQuerySon_Aksesuar.setMasterSource(&DSSozlesme);
-    ADOQuerySon_Aksesuar.addLine(QStringLiteral("Select Aksesuar_Adi From Kira_Aksesuar"));
-    ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No=(Select Max(Islem_No) From  Kira_Aksesuar "));
-    ADOQuerySon_Aksesuar.addLine(QStringLiteral("Where Islem_No<:Kimlik)"));
 
     // The office's language decides formats and the program's own words before any box is made
     // (a date box takes its form when it is made). An unreadable database leaves Turkish.
@@ -726,14 +710,7 @@ void TFormSozlesme::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void TFormSozlesme::loadContract(qint64 kimlik)
-{
-    ADOQuerySozlesme.close();
-    ADOQuerySozlesme.clearSql();
-    ADOQuerySozlesme.addLine(QStringLiteral("Select * From Sozlesme Where Kimlik=:Kimlik"));
-    ADOQuerySozlesme.setParam(QStringLiteral("Kimlik"), kimlik);
-    ADOQuerySozlesme.open();
-}
+void TFormSozlesme::loadContract(qint64 kimlik) { m_rules.loadContract(kimlik); }
 
 bool TFormSozlesme::eventFilter(QObject* watched, QEvent* event)
 {
@@ -800,35 +777,6 @@ void TFormSozlesme::SpeedButton1Click()
 
 namespace {
 
-// A rental's time on the road, to the minute. A side without a time of day takes the whole day:
-// out from its first moment, back at its last.
-struct RentalSpan {
-    QDateTime out;
-    QDateTime back;
-    bool outTimed = false;
-    bool backTimed = false;
-};
-
-RentalSpan spanOf(const db::Query& q)
-{
-    const auto at = [&q](const char* dateField, const char* timeField, bool endOfDay) {
-        const QDate day = q.fieldByName(QLatin1String(dateField)).asDate();
-        const db::Field& time = q.fieldByName(QLatin1String(timeField));
-        if (time.isNull())
-            return QDateTime(day, endOfDay ? QTime(23, 59, 59, 999) : QTime(0, 0), Qt::UTC);
-        const QTime t = time.asTime();
-        return QDateTime(day, QTime(t.hour(), t.minute()), Qt::UTC); // the minute shown is the minute meant
-    };
-    RentalSpan span{at("Cikis_Tarihi", "Cikis_Saati", false), at("Donus_Tarihi", "Donus_Saati", true),
-                    !q.fieldByName(QStringLiteral("Cikis_Saati")).isNull(),
-                    !q.fieldByName(QStringLiteral("Donus_Saati")).isNull()};
-    if (span.back < span.out) {
-        std::swap(span.out, span.back);
-        std::swap(span.outTimed, span.backTimed);
-    }
-    return span;
-}
-
 // A day as the clerk reads it, with its time when the contract has one.
 QString dayText(const QDateTime& at, bool timed)
 {
@@ -840,46 +788,14 @@ QString dayText(const QDateTime& at, bool timed)
 
 bool TFormSozlesme::vehicleFree(const QString& plate)
 {
-    const bool shown = ADOQuerySozlesme.isActive() && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
-    RentalSpan wanted;
-    qint64 own = 0;
-    if (shown) {
-        if (db::isZeroDate(ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate())
-            || db::isZeroDate(ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()))
-            return true;
-        wanted = spanOf(ADOQuerySozlesme);
-        own = ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger();
-    } else {
-        // A new contract's own default period: today and tomorrow, whole days.
-        const QDate today = clock().date();
-        wanted = {QDateTime(today, QTime(0, 0), Qt::UTC), QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
-    }
-    // The rentals of the plate on those days; their times decide below.
-    db::Query clash(DataModule1.ADOConnection1, QStringLiteral("ADOQueryCakisma"));
-    clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Surucu_Ad_Soyad"
-                                 " From Sozlesme"));
-    clash.addLine(QStringLiteral("Where Arac_Plaka=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)"));
-    clash.addLine(QStringLiteral("and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
-    clash.addLine(QStringLiteral("Order by Cikis_Tarihi, Kimlik"));
-    clash.setParam(QStringLiteral("Plaka"), plate);
-    clash.setParam(QStringLiteral("Kimlik"), own);
-    clash.setParam(QStringLiteral("Kirada"), texts().Kirada);
-    clash.setParam(QStringLiteral("Rezervasyon"), texts().Rezervasyon);
-    clash.setParam(QStringLiteral("Ilk"), wanted.out.date());
-    clash.setParam(QStringLiteral("Sonraki"), wanted.back.date().addDays(1));
-    clash.open();
-    for (clash.first(); !clash.eof(); clash.next()) {
-        const RentalSpan other = spanOf(clash);
-        // Back at 08:00 leaves the car free for 21:13 the same day; the same minute does not.
-        if (other.back < wanted.out || other.out > wanted.back)
-            continue;
-        const QString text = Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
-                                 .arg(clash.fieldByName(QStringLiteral("Kimlik")).asInteger())
-                                 .arg(dayText(other.out, other.outTimed), dayText(other.back, other.backTimed),
-                                      clash.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString());
-        return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
-    }
-    return true;
+    const QList<contract::Clash> clashes = m_rules.clashes(plate);
+    if (clashes.isEmpty())
+        return true;
+    const contract::Clash& c = clashes.first();
+    const QString text = Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
+                             .arg(c.number)
+                             .arg(dayText(c.span.out, c.span.outTimed), dayText(c.span.back, c.span.backTimed), c.driver);
+    return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
 }
 
 void TFormSozlesme::showSoftWarnings()

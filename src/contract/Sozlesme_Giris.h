@@ -2,6 +2,7 @@
 
 #include "contract/FillIn.h"
 #include "contract/Pricing.h"
+#include "contract/RecordRules.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "i18n/Translator.h"
@@ -29,8 +30,9 @@ class DbMemo;
 class DbTimeEdit;
 } // namespace ui
 
-// The contract window: the program's main window, one contract at a time, with its commands,
-// the record rules of a contract and its accessories.
+// The contract window: the program's main window, one contract at a time, with its commands.
+// The record rules of a contract and its accessories are contract::RecordRules; the window's
+// data-set handlers hand their events to it.
 class TFormSozlesme : public QWidget {
     Q_OBJECT
 public:
@@ -176,19 +178,19 @@ private:
     void BitBtn9Click();
     void BitBtn10Click();
 
-    // Record rules of a contract and its accessories.
+    // Events of the contract's data sets, handed to m_rules.
     void ADOQuerySozlesmeNewRecord(db::Query& q);
     void ADOQuerySozlesmeBeforePost(db::Query& q);
     void ADOQuerySozlesmeAfterPost(db::Query& q);
     void ADOQuerySozlesmeAfterScroll(db::Query& q);
     void ADOQuerySozlesmeBeforeDelete(db::Query& q);
     void ADOQueryAksesuarlarNewRecord(db::Query& q);
-    void giveAccessories();
-    void reloadAccessories();
-    void refuse(const QString& titleText, const QString& text, QWidget* focus);
+    // Shows a refused store's message, puts the focus on the box of its column and aborts.
+    void refuse(const contract::Refusal& refusal);
 
     i18n::Translator m_translator;
     contract::Pricing m_pricing;
+    contract::RecordRules m_rules;
 public:
     // Person and vehicle fill-in from history, with its mode Doldurma_Modu.
     contract::FillIn fillIn;

@@ -19,6 +19,8 @@ struct MessageTexts {
 
     // Looks every key up, in the fixed order; stops at the first failing lookup (it throws).
     void refresh(const std::function<QString(const QString&)>& lookup);
+    // The held text of a key above (a rule names its message by key); empty for any other key.
+    QString byKey(const QString& key) const;
 };
 
 } // namespace i18n

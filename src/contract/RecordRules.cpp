@@ -1,0 +1,259 @@
+#include "RecordRules.h"
+
+#include "History.h"
+#include "Pricing.h"
+
+#include "db/Connection.h"
+#include "db/Field.h"
+#include "db/Transaction.h"
+#include "i18n/MessageTexts.h"
+
+namespace contract {
+
+namespace {
+
+const QString kKimlik = QStringLiteral("Kimlik");
+const QString kName = QStringLiteral("Aksesuar_Adi");
+
+RentalSpan spanOf(const db::Query& q)
+{
+    const auto at = [&q](const char* dateField, const char* timeField, bool endOfDay) {
+        const QDate day = q.fieldByName(QLatin1String(dateField)).asDate();
+        const db::Field& time = q.fieldByName(QLatin1String(timeField));
+        if (time.isNull())
+            return QDateTime(day, endOfDay ? QTime(23, 59, 59, 999) : QTime(0, 0), Qt::UTC);
+        const QTime t = time.asTime();
+        return QDateTime(day, QTime(t.hour(), t.minute()), Qt::UTC); // the minute shown is the minute meant
+    };
+    RentalSpan span{at("Cikis_Tarihi", "Cikis_Saati", false), at("Donus_Tarihi", "Donus_Saati", true),
+                    !q.fieldByName(QStringLiteral("Cikis_Saati")).isNull(),
+                    !q.fieldByName(QStringLiteral("Donus_Saati")).isNull()};
+    if (span.back < span.out) {
+        std::swap(span.out, span.back);
+        std::swap(span.outTimed, span.backTimed);
+    }
+    return span;
+}
+
+bool shown(const db::Query& q) { return q.isActive() && (q.isEditing() || !q.isEmpty()); }
+
+} // namespace
+
+RecordRules::RecordRules(const ContractQueries& queries, db::Query& company, const i18n::MessageTexts& texts,
+                         std::function<QDateTime()> clock)
+    : m_q(queries), m_company(company), m_texts(texts), m_clock(std::move(clock))
+{
+}
+
+ContractEvents RecordRules::events()
+{
+    ContractEvents e;
+    e.newRecord = [this](db::Query&) { newRecord(); };
+    e.beforePost = [this](db::Query&) { beforePost(); };
+    e.afterPost = [this](db::Query&) {
+        reloadStored();
+        giveAccessoriesIfNone();
+    };
+    e.afterScroll = [this](db::Query&) { reloadAccessories(); };
+    e.beforeDelete = [this](db::Query&) { removeAccessories(); };
+    e.accessoryNewRecord = [this](db::Query&) { accessoryNewRecord(); };
+    return e;
+}
+
+void RecordRules::openHistory(const QString& column, const QString& value)
+{
+    contract::openHistory(m_q.history, column, value);
+}
+
+void RecordRules::loadContract(qint64 kimlik)
+{
+    db::Query& q = m_q.contract;
+    q.close();
+    q.clearSql();
+    q.addLine(QStringLiteral("Select * From Sozlesme Where Kimlik=:Kimlik"));
+    q.setParam(kKimlik, kimlik);
+    q.open();
+}
+
+void RecordRules::newRecord()
+{
+    db::Query& q = m_q.contract;
+    const auto& t = m_texts;
+    const QDateTime now = m_clock();
+    q.fieldByName(QStringLiteral("Dondu")).setAsString(t.Kirada);
+    q.fieldByName(QStringLiteral("Cikis_Tarihi")).setAsDate(now.date());
+    q.fieldByName(QStringLiteral("Cikis_Saati")).setAsTime(now.time());
+    q.fieldByName(QStringLiteral("Donus_Saati")).setAsTime(now.time());
+    q.fieldByName(QStringLiteral("Donus_Tarihi")).setAsDate(now.date().addDays(1));
+    q.fieldByName(QStringLiteral("Gun")).setAsInteger(1);
+    const bool haveCompany = m_company.isActive();
+    q.fieldByName(QStringLiteral("Vergi_Oran"))
+        .setAsFloat(haveCompany ? m_company.fieldByName(QStringLiteral("Vergi_Orani")).asFloat() : 0.0);
+    q.fieldByName(QStringLiteral("Para_Birimi"))
+        .setAsString(haveCompany ? m_company.fieldByName(QStringLiteral("Para_Birimi")).asString() : QString());
+
+    // The office charges the same extras contract after contract: the last one's modes and
+    // descriptions, once one has them.
+    openHistory(kKimlik, QStringLiteral("SON"));
+    static const char* const copied[] = {"Ek1_Gun_Sec", "Ek2_Gun_Sec", "Ek3_Gun_Sec", "Ek4_Gun_Sec", "Ek1_Aciklama",
+                                         "Ek2_Aciklama", "Ek3_Aciklama", "Ek4_Aciklama", "Ek5_Gun_Sec", "Ek5_Aciklama"};
+    const db::Query& last = m_q.history;
+    if (!last.isEmpty() && !last.fieldByName(QStringLiteral("Ek1_Gun_Sec")).asString().isEmpty()) {
+        for (const char* c : copied) {
+            const QString name = QLatin1String(c);
+            q.fieldByName(name).setAsString(last.fieldByName(name).asString());
+        }
+        return;
+    }
+    const QString defaults[] = {t.Gunluk, t.Gunluk, t.Gunluk, t.Sabit, t.Sigorta,
+                                t.Ozel_Sofor, t.Bebek_Koltugu, t.Benzin_Bedeli, t.Sabit, QString()};
+    for (int i = 0; i < 10; ++i)
+        q.fieldByName(QLatin1String(copied[i])).setAsString(defaults[i]);
+}
+
+std::optional<Refusal> RecordRules::refusal() const
+{
+    static const struct {
+        const char* column;
+        const char* titleKey;
+        const char* textKey;
+    } required[] = {{"Ad", "Kiralayan_Eksik_Baslik", "Kiralayan_Eksik"},
+                    {"Surucu_Ad_Soyad", "Surucu_Eksik_Baslik", "Surucu_Eksik"},
+                    {"Arac_Plaka", "Araba_Eksik_Baslik", "Araba_Eksik"}};
+    for (const auto& r : required) {
+        if (m_q.contract.fieldByName(QLatin1String(r.column)).asString().isEmpty())
+            return Refusal(QLatin1String(r.titleKey), QLatin1String(r.textKey), QLatin1String(r.column));
+    }
+    return std::nullopt;
+}
+
+void RecordRules::correctDayCount()
+{
+    // An empty date gives no day count (the soft warning marks it); the clerk's count stays.
+    dayCountFromDates(m_q.contract);
+}
+
+void RecordRules::beforePost()
+{
+    if (auto r = refusal())
+        throw std::move(*r);
+    correctDayCount();
+}
+
+qint64 RecordRules::reloadStored()
+{
+    const qint64 kimlik = m_q.contract.fieldByName(kKimlik).asInteger();
+    loadContract(kimlik);
+    return kimlik;
+}
+
+void RecordRules::giveAccessoriesIfNone()
+{
+    if (m_q.accessories.isEmpty())
+        giveAccessories();
+}
+
+void RecordRules::giveAccessories()
+{
+    db::Query& rows = m_q.accessories;
+    db::Query& last = m_q.lastAccessories;
+    // All of the accessory rows or none: a failure leaves the contract without any, and the
+    // next store gives them again.
+    try {
+        db::Transaction tr(rows.connection());
+        last.close();
+        last.open();
+        for (last.first(); !last.eof(); last.next()) {
+            rows.append();
+            rows.fieldByName(kName).setAsString(last.fieldByName(kName).asString());
+            rows.post();
+        }
+        if (rows.isEmpty()) {
+            const auto& t = m_texts;
+            for (const QString& name : {t.Radyo_Teyp, t.Stepne, t.Kriko, t.Trafik_Seti, t.Anahtarlik, t.Zincir}) {
+                rows.append();
+                rows.fieldByName(kName).setAsString(name);
+                rows.post();
+            }
+        }
+        tr.commit();
+    } catch (...) {
+        rows.cancel();
+        reloadAccessories(); // show what is stored, not the rows that were rolled back
+        throw;
+    }
+    rows.first();
+}
+
+void RecordRules::reloadAccessories()
+{
+    db::Query& rows = m_q.accessories;
+    const db::Query& q = m_q.contract;
+    rows.close();
+    rows.clearSql();
+    rows.addLine(QStringLiteral("Select * From Kira_Aksesuar Where Islem_No=:Kayit_No"));
+    const bool hasRow = q.isActive() && !q.isEmpty() && q.state() != db::Query::State::Insert;
+    rows.setParam(QStringLiteral("Kayit_No"), hasRow ? q.fieldByName(kKimlik).asInteger() : 0);
+    rows.open();
+}
+
+void RecordRules::removeAccessories()
+{
+    db::Query& rows = m_q.accessories;
+    rows.first();
+    while (!rows.isEmpty())
+        rows.remove();
+}
+
+void RecordRules::accessoryNewRecord()
+{
+    db::Query& row = m_q.accessories;
+    const db::Field* kimlik = m_q.contract.findField(kKimlik);
+    row.fieldByName(QStringLiteral("Islem_no")).setAsInteger(kimlik ? kimlik->asInteger() : 0);
+    row.fieldByName(QStringLiteral("Oncesi")).setAsString(QStringLiteral("True"));
+    row.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("True"));
+}
+
+QList<Clash> RecordRules::clashes(const QString& plate) const
+{
+    const db::Query& q = m_q.contract;
+    RentalSpan wanted;
+    qint64 own = 0;
+    if (shown(q)) {
+        if (db::isZeroDate(q.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate())
+            || db::isZeroDate(q.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()))
+            return {};
+        wanted = spanOf(q);
+        own = q.fieldByName(kKimlik).asInteger();
+    } else {
+        // A new contract's own default period: today and tomorrow, whole days.
+        const QDate today = m_clock().date();
+        wanted = {QDateTime(today, QTime(0, 0), Qt::UTC), QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
+    }
+    // The rentals of the plate on those days; their times decide below.
+    db::Query clash(q.connection(), QStringLiteral("ADOQueryCakisma"));
+    clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Surucu_Ad_Soyad"
+                                 " From Sozlesme"));
+    clash.addLine(QStringLiteral("Where Arac_Plaka=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)"));
+    clash.addLine(QStringLiteral("and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
+    clash.addLine(QStringLiteral("Order by Cikis_Tarihi, Kimlik"));
+    clash.setParam(QStringLiteral("Plaka"), plate);
+    clash.setParam(kKimlik, own);
+    clash.setParam(QStringLiteral("Kirada"), m_texts.Kirada);
+    clash.setParam(QStringLiteral("Rezervasyon"), m_texts.Rezervasyon);
+    clash.setParam(QStringLiteral("Ilk"), wanted.out.date());
+    clash.setParam(QStringLiteral("Sonraki"), wanted.back.date().addDays(1));
+    clash.open();
+    QList<Clash> found;
+    for (clash.first(); !clash.eof(); clash.next()) {
+        const RentalSpan other = spanOf(clash);
+        // Back at 08:00 leaves the car free for 21:13 the same day; the same minute does not.
+        if (other.back < wanted.out || other.out > wanted.back)
+            continue;
+        found.append({clash.fieldByName(kKimlik).asInteger(), other,
+                      clash.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString()});
+    }
+    return found;
+}
+
+} // namespace contract
