@@ -13,8 +13,8 @@ void setUpContractQuery(const ContractQueries& queries, db::DataSource& contract
     contract.setSql(QStringLiteral("Select Top 1 * From Sozlesme Where Kimlik=0"));
     contract.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
     contract.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
-    for (const char* money : {"Gunluk", "Kira_Tutari", "Ek_Tutar", "Vergi", "Genel_Toplam", "Ek1", "Ek2", "Ek3", "Ek4",
-                              "Vergi_Oran"})
+    for (const char* money :
+         {"Gunluk", "Kira_Tutari", "Ek_Tutar", "Vergi", "Genel_Toplam", "Ek1", "Ek2", "Ek3", "Ek4", "Vergi_Oran"})
         contract.setDisplayFormat(QLatin1String(money), QStringLiteral("#.0,0"));
     contract.onNewRecord = events.newRecord;
     contract.beforePost = events.beforePost;

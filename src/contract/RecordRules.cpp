@@ -25,9 +25,9 @@ RentalSpan spanOf(const db::Query& q)
         const QTime t = time.asTime();
         return QDateTime(day, QTime(t.hour(), t.minute()), Qt::UTC); // the minute shown is the minute meant
     };
-    RentalSpan span{at("Cikis_Tarihi", "Cikis_Saati", false), at("Donus_Tarihi", "Donus_Saati", true),
-                    !q.fieldByName(QStringLiteral("Cikis_Saati")).isNull(),
-                    !q.fieldByName(QStringLiteral("Donus_Saati")).isNull()};
+    RentalSpan span {at("Cikis_Tarihi", "Cikis_Saati", false), at("Donus_Tarihi", "Donus_Saati", true),
+                     !q.fieldByName(QStringLiteral("Cikis_Saati")).isNull(),
+                     !q.fieldByName(QStringLiteral("Donus_Saati")).isNull()};
     if (span.back < span.out) {
         std::swap(span.out, span.back);
         std::swap(span.outTimed, span.backTimed);
@@ -95,7 +95,7 @@ void RecordRules::newRecord()
     // The office charges the same extras contract after contract: the last one's modes and
     // descriptions, once one has them.
     openHistory(kKimlik, QStringLiteral("SON"));
-    static const char* const copied[] = {"Ek1_Gun_Sec", "Ek2_Gun_Sec", "Ek3_Gun_Sec", "Ek4_Gun_Sec", "Ek1_Aciklama",
+    static const char* const copied[] = {"Ek1_Gun_Sec",  "Ek2_Gun_Sec",  "Ek3_Gun_Sec",  "Ek4_Gun_Sec", "Ek1_Aciklama",
                                          "Ek2_Aciklama", "Ek3_Aciklama", "Ek4_Aciklama", "Ek5_Gun_Sec", "Ek5_Aciklama"};
     const db::Query& last = m_q.history;
     if (!last.isEmpty() && !last.fieldByName(QStringLiteral("Ek1_Gun_Sec")).asString().isEmpty()) {
@@ -105,7 +105,7 @@ void RecordRules::newRecord()
         }
         return;
     }
-    const QString defaults[] = {t.Gunluk, t.Gunluk, t.Gunluk, t.Sabit, t.Sigorta,
+    const QString defaults[] = {t.Gunluk,     t.Gunluk,        t.Gunluk,        t.Sabit, t.Sigorta,
                                 t.Ozel_Sofor, t.Bebek_Koltugu, t.Benzin_Bedeli, t.Sabit, QString()};
     for (int i = 0; i < 10; ++i)
         q.fieldByName(QLatin1String(copied[i])).setAsString(defaults[i]);

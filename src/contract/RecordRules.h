@@ -20,7 +20,9 @@ namespace contract {
 // keys, and the column the clerk has to fill in. Thrown by RecordRules::beforePost.
 struct Refusal : std::exception {
     Refusal(QString titleKey, QString textKey, QString column)
-        : titleKey(std::move(titleKey)), textKey(std::move(textKey)), column(std::move(column)) {}
+        : titleKey(std::move(titleKey)), textKey(std::move(textKey)), column(std::move(column))
+    {
+    }
     const char* what() const noexcept override { return "store refused"; }
     bool operator==(const Refusal& o) const
     {

@@ -14,9 +14,9 @@ void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&) { m_rules.newRecord();
 
 void TFormSozlesme::refuse(const contract::Refusal& refusal)
 {
-    const QHash<QString, QWidget*> boxes{{QStringLiteral("Ad"), DBEdit1},
-                                         {QStringLiteral("Surucu_Ad_Soyad"), DBEdit4},
-                                         {QStringLiteral("Arac_Plaka"), DBEdit12}};
+    const QHash<QString, QWidget*> boxes {{QStringLiteral("Ad"), DBEdit1},
+                                          {QStringLiteral("Surucu_Ad_Soyad"), DBEdit4},
+                                          {QStringLiteral("Arac_Plaka"), DBEdit12}};
     const auto& t = texts();
     ui::prompts().message(this, t.byKey(refusal.titleKey), t.byKey(refusal.textKey), ui::Icon::Warning);
     if (QWidget* focus = boxes.value(refusal.column))

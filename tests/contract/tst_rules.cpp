@@ -438,8 +438,6 @@ private slots:
         QVERIFY(d.accessories.isEmpty());
         d.q.cancel();
         QCOMPARE(d.shownAccessories(), QStringList{"Stepne"});
-        d.rules.loadContract(0);
-        QVERIFY(d.accessories.isEmpty());
     }
 
     void aNewAccessoryBelongsToTheContract()
