@@ -9,10 +9,36 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 #include <exception>
 #include <memory>
+
+namespace {
+
+// Runs `then` once, after the first frame of the watched window has been painted.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_queued) {
+            m_queued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+    bool m_queued = false;
+};
+
+} // namespace
 
 Startup::Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
     : m_dataModule(programFile)
@@ -64,12 +90,22 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
             m_checksDone = true;
             emit m_mainWindow->startChecksDone();
         });
-        QTimer::singleShot(0, m_mainWindow.get(), [this] { m_check->start(QThread::LowPriority); });
+        // Started once the first frame is painted, so the check does not compete with it.
+        m_mainWindow->installEventFilter(new AfterFirstPaint(m_mainWindow.get(), [this] { startChecks(); }));
+    }
+}
+
+void Startup::startChecks()
+{
+    if (m_check && !m_checkStarted) {
+        m_checkStarted = true;
+        m_check->start(QThread::LowPriority);
     }
 }
 
 void Startup::waitForStartChecks()
 {
+    startChecks();
     while (m_check && !m_checksDone)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }

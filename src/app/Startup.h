@@ -24,8 +24,11 @@ public:
     TFormSozlesme& mainWindow() { return *m_mainWindow; }
 
 private:
+    void startChecks();
+
     TDataModule1 m_dataModule;
     std::unique_ptr<TFormSozlesme> m_mainWindow;
     std::unique_ptr<QThread> m_check; // the integrity check, then the day's backup
+    bool m_checkStarted = false;
     bool m_checksDone = false;
 };

@@ -5,9 +5,13 @@
 
 namespace ui {
 
-// The application style's standard icon, looked up once per process: the style searches the
-// icon theme on disk on every call, which made the contract window slow to open. The program
-// never changes its style, so the cache is never cleared.
+// The standard icon, looked up once per process. For the icons our windows use it is Qt's own
+// picture at 16/24/32 pixels, the same on every desk whatever the desktop's icon theme; others
+// come from the application style. The program never changes its style, so the cache is never
+// cleared.
 QIcon standardIcon(QStyle::StandardPixmap pixmap);
+
+// Qt's own picture of `pixmap` when it is one of ours and this Qt has it; null otherwise.
+QIcon builtinStandardIcon(QStyle::StandardPixmap pixmap);
 
 } // namespace ui

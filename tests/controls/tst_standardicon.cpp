@@ -1,0 +1,62 @@
+// The icons our windows take from Qt's own pictures look exactly as the style's would, at every
+// size the style offers up to 32 pixels, so a renamed picture in a newer Qt shows up here.
+#include "controls/StandardIcon.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QtTest>
+
+class TestStandardIcon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAsTheStyle_data()
+    {
+        QTest::addColumn<int>("pixmap");
+        QTest::addColumn<bool>("builtin");
+        const QStyle::StandardPixmap used[] = {
+            QStyle::SP_ArrowDown, QStyle::SP_BrowserReload, QStyle::SP_ComputerIcon, QStyle::SP_DirIcon,
+            QStyle::SP_DriveHDIcon, QStyle::SP_DialogCancelButton, QStyle::SP_DialogCloseButton,
+            QStyle::SP_DialogOkButton, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
+            QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
+            QStyle::SP_FileDialogListView, QStyle::SP_FileDialogStart, QStyle::SP_FileIcon, QStyle::SP_TrashIcon,
+            QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipBackward,
+            QStyle::SP_MediaSkipForward};
+        const QMetaEnum names = QMetaEnum::fromType<QStyle::StandardPixmap>();
+        for (QStyle::StandardPixmap p : used)
+            QTest::newRow(names.valueToKey(p)) << int(p) << (p != QStyle::SP_FileDialogStart);
+    }
+    void sameAsTheStyle()
+    {
+        QFETCH(int, pixmap);
+        QFETCH(bool, builtin);
+        const auto p = QStyle::StandardPixmap(pixmap);
+        // Read from Qt's pictures, not handed back to the style's slow lookup.
+        QCOMPARE(!ui::builtinStandardIcon(p).isNull(), builtin);
+        // No icon theme under the test platform, so the style answers with its own pictures.
+        const QIcon theirs = QApplication::style()->standardIcon(p);
+        const QIcon ours = ui::standardIcon(p);
+        QVERIFY(!ours.isNull());
+        bool compared = false;
+        for (const QSize& size : theirs.availableSizes()) {
+            if (size.width() > 32)
+                continue;
+            const QImage a = ours.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage b = theirs.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(a.size(), size);
+            QVERIFY2(a == b, qPrintable(QStringLiteral("differs at %1 pixels").arg(size.width())));
+            compared = true;
+        }
+        QVERIFY(compared);
+    }
+
+    void loadedOnce()
+    {
+        const QIcon a = ui::standardIcon(QStyle::SP_DialogCloseButton);
+        const QIcon b = ui::standardIcon(QStyle::SP_DialogCloseButton);
+        QCOMPARE(a.cacheKey(), b.cacheKey());
+    }
+};
+
+QTEST_MAIN(TestStandardIcon)
+#include "tst_standardicon.moc"
