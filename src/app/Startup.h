@@ -10,7 +10,8 @@
 #include <memory>
 
 // The start-up sequence: the data module (folder, connection, upgrade) and the context every
-// window is given, then the contract window, which becomes the main window. A failing step is shown and start-up goes on.
+// window is given, then the contract window, which becomes the main window. A failing step is shown and start-up goes
+// on.
 class Startup {
 public:
     // `prepare` runs on the data module before its creation steps (tests set seams there).
@@ -27,7 +28,7 @@ public:
 
 private:
     TDataModule1 m_dataModule;
-    ctx::AppContext m_context{m_dataModule};
+    ctx::AppContext m_context {m_dataModule};
     std::unique_ptr<TFormSozlesme> m_mainWindow;
     std::unique_ptr<QThread> m_check; // the integrity check, then the day's backup
     bool m_checksDone = false;

@@ -6,7 +6,8 @@
 
 namespace ctx {
 
-AppContext::AppContext(TDataModule1& dataModule) : DataModule1(dataModule), m_translator(dataModule.ADOQueryLanguage) {}
+AppContext::AppContext(TDataModule1& dataModule)
+    : DataModule1(dataModule), m_translator(dataModule.ADOQueryLanguage) { }
 
 QString AppContext::Ceviri_Bul(const QString& key) { return m_translator.Ceviri_Bul(key); }
 

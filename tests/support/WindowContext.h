@@ -26,7 +26,7 @@ struct WindowContext {
     ui::ScopedPrompts scope;
     TDataModule1 dataModule;
     ctx::AppContext context;
-    QDateTime now{QDate(2026, 5, 10), QTime(9, 30, 0)};
+    QDateTime now {QDate(2026, 5, 10), QTime(9, 30, 0)};
 
 private:
     static QString prepared(TestDatabase& db, const QString& setupSql)
