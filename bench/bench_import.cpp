@@ -2,7 +2,7 @@
 // beside the same copy done by bare SQL between the two files.
 #include "Generator.h"
 
-#include "data/AccessImport.h"
+#include "import/AccessImport.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
 

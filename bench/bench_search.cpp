@@ -42,7 +42,7 @@ Startup& app()
 template <typename Form>
 void keystroke(benchmark::State& state, const char* box, const QString& a, const QString& b)
 {
-    Form f(app().mainWindow());
+    Form f(app().context(), &app().mainWindow());
     f.show();
     auto* edit = f.template findChild<QLineEdit*>(QLatin1String(box));
     bool flip = false;
@@ -98,7 +98,7 @@ BENCHMARK(BM_Bare_VehiclePlate)->Unit(benchmark::kMillisecond);
 
 void BM_ContractSearchWeek(benchmark::State& state)
 {
-    TFormSozlesme_Ara f(app().mainWindow());
+    TFormSozlesme_Ara f(app().context(), &app().mainWindow());
     f.dxDateEdit1->setDate(QDate(2024, 3, 4));
     f.dxDateEdit2->setDate(QDate(2024, 3, 10));
     for (auto _ : state) {
@@ -165,7 +165,7 @@ template <typename Form>
 void opening(benchmark::State& state)
 {
     for (auto _ : state) {
-        Form f(app().mainWindow());
+        Form f(app().context(), &app().mainWindow());
         f.show();
         QCoreApplication::processEvents();
     }

@@ -1,6 +1,6 @@
 // motavek-newdb FILE [--import OLD.mdb] [--english]: writes a new database for the program, empty
 // or with the rows of an older Access file.
-#include "data/AccessImport.h"
+#include "import/AccessImport.h"
 #include "data/NewDatabase.h"
 #include "db/DbError.h"
 

@@ -1,6 +1,6 @@
 // Any bytes read as an Access file: no crash in our reading of it, and a table either reads to
 // exactly the rows its catalog lists or is refused with a message.
-#include "data/AccessImport.h"
+#include "import/AccessImport.h"
 #include "db/DbError.h"
 
 #include <QByteArray>

@@ -59,7 +59,7 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
         ui::guarded(nullptr, [&] { std::rethrow_exception(failure); });
         ui::setTextLookup(nullptr);
     }
-    m_mainWindow = std::make_unique<TFormSozlesme>(m_dataModule);
+    m_mainWindow = std::make_unique<TFormSozlesme>(m_context);
     m_mainWindow->setWindowIcon(programIcon());
     m_dataModule.ADOConnection1.setBusyTimeout(TDataModule1::BusyTimeoutMs);
     // Once the window shows: the file's integrity check, on a thread of its own (about half a
@@ -85,7 +85,7 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
                 return;
             }
             ui::guarded(m_mainWindow.get(), [this] {
-                data::Backup(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu).daily(m_mainWindow->clock().date());
+                data::Backup(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu).daily(m_context.clock().date());
             });
             m_checksDone = true;
             emit m_mainWindow->startChecksDone();

@@ -1,6 +1,6 @@
 #include "Firma_Bilgileri.h"
 
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "controls/Bound.h"
 #include "controls/DbEdit.h"
 #include "controls/DbImage.h"
@@ -13,10 +13,9 @@
 #include "data/DataModule.h"
 #include "db/DbError.h"
 #include "db/Field.h"
-#include "report/Picture.h"
+#include "picture/Picture.h"
+#include "picture/PictureFile.h"
 
-#include <QBuffer>
-#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,106 +24,22 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
 
-// A logo is printed a few centimetres wide: this many pixels on its long side print it sharp
-// at any size a layout gives it, and keep the stored bitmap a few megabytes.
-constexpr int kLogoMaxSide = 1600;
-
-QByteArray bitmapFileOf(QImage image)
-{
-    // A bitmap keeps no transparency that every reader honours: put it on white.
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        image = flat;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "BMP");
-    if (!writer.write(image))
-        throw db::PictureError(writer.errorString());
-    return bytes;
-}
-
-// Whether the JPEG's segments run on to its end-of-image marker. The segments are followed
-// rather than the file's tail searched: a thumbnail inside the header has a marker of its own,
-// and phones append data (a motion photo's video) after the picture.
-bool jpegComplete(const QByteArray& bytes)
-{
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qsizetype i = 2; // after start-of-image
-    while (i + 2 <= n) {
-        if (d[i] != 0xFF)
-            return false;
-        const uchar marker = d[i + 1];
-        if (marker == 0xD9)
-            return true;
-        if (marker == 0xFF) { // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;
-            continue;
-        }
-        if (i + 4 > n)
-            return false;
-        const int length = (d[i + 2] << 8) | d[i + 3];
-        if (length < 2)
-            return false;
-        i += 2 + length;
-        if (marker == 0xDA) {
-            // Coded data runs to the next marker other than a stuffed byte or a restart.
-            while (i + 1 < n && !(d[i] == 0xFF && d[i + 1] != 0x00 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7)))
-                ++i;
-        }
-    }
-    return false;
-}
-
-// A picture file cut short (an interrupted copy or download) decodes without complaint, its
-// missing part painted grey or black: refuse it rather than keep a damaged logo.
-bool cutShort(const QByteArray& bytes, const QByteArray& format)
-{
-    if (format == "jpeg")
-        return !jpegComplete(bytes);
-    if (format == "bmp" && bytes.size() >= 54) {
-        const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-        const auto i32 = [&](int at) { return qFromLittleEndian<qint32>(bytes.constData() + at); };
-        const quint16 bits = qFromLittleEndian<quint16>(bytes.constData() + 28);
-        const quint32 compression = u32(30);
-        if (u32(14) < 40 || (compression != 0 && compression != 3))
-            return false; // old or compressed layouts: the decoder's word is taken
-        const qint64 row = (qint64(i32(18)) * bits + 31) / 32 * 4;
-        const qint64 needed = qint64(u32(10)) + row * qAbs(qint64(i32(22)));
-        return needed > bytes.size();
-    }
-    return false;
-}
-
-} // namespace
-
-TFormFirma_Bilgisi::TFormFirma_Bilgisi(TFormSozlesme& contractWindow)
-    : QDialog(&contractWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+TFormFirma_Bilgisi::TFormFirma_Bilgisi(ctx::AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       OpenPictureDialog1([this](QWidget* parent) {
-          return choosePicture(parent, [this](const QString& key) { return m_contract.Ceviri_Bul(key); });
+          return choosePicture(parent, [this](const QString& key) { return m_context.Ceviri_Bul(key); });
       }),
-      m_contract(contractWindow)
+      m_context(context)
 {
     setObjectName(QStringLiteral("FormFirma_Bilgisi"));
     setWindowTitle(QStringLiteral("Firma_Bilgileri"));
-    db::DataSource* ds = &contractWindow.DataModule1.DSFirma_;
+    db::DataSource* ds = &context.DataModule1.DSFirma_;
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(12, 10, 12, 12);
@@ -227,13 +142,16 @@ TFormFirma_Bilgisi::TFormFirma_Bilgisi(TFormSozlesme& contractWindow)
 
 void TFormFirma_Bilgisi::FormCreate()
 {
-    m_contract.Form_Cevir(this);
+    m_context.Form_Cevir(this);
+    // The main window reads the company row at start-up; a window opened without it reads it here.
+    if (!company().isActive())
+        company().open();
     BitBtn4->setToolTip(text("Yedek_Al_Ipucu"));
 }
 
-QString TFormFirma_Bilgisi::text(const char* key) const { return m_contract.Ceviri_Bul(QLatin1String(key)); }
+QString TFormFirma_Bilgisi::text(const char* key) const { return m_context.Ceviri_Bul(QLatin1String(key)); }
 
-db::Query& TFormFirma_Bilgisi::company() const { return m_contract.DataModule1.ADOQueryFirma_; }
+db::Query& TFormFirma_Bilgisi::company() const { return m_context.DataModule1.ADOQueryFirma_; }
 
 void TFormFirma_Bilgisi::done(int result)
 {
@@ -247,7 +165,7 @@ void TFormFirma_Bilgisi::done(int result)
 void TFormFirma_Bilgisi::beginEdit()
 {
     // On an empty table this appends the company row.
-    if (!m_contract.DataModule1.DSFirma_.beginUserEdit())
+    if (!m_context.DataModule1.DSFirma_.beginUserEdit())
         throw db::DbError(QStringLiteral("The company details cannot be edited (the database is not open)."));
 }
 
@@ -282,64 +200,56 @@ QString TFormFirma_Bilgisi::choosePicture(QWidget* parent, const ui::Lookup& loo
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+QByteArray bitmapOf(const QImage& image)
+{
+    QString error;
+    QByteArray bytes = picture::bitmapFileOf(image, &error);
+    if (bytes.isEmpty())
+        throw db::PictureError(error);
+    return bytes;
+}
+
+} // namespace
+
 bool TFormFirma_Bilgisi::Jpg_Bmp_Donustur(const QString& fileName, QByteArray& bitmap)
 {
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : fileName.mid(dot).toUpper();
-    if (extension != QLatin1String(".JPG") && extension != QLatin1String(".JPEG"))
+    if (!picture::isJpegFileName(fileName))
         return false;
-    PictureFile file(fileName);
-    const report::DecodedPicture picture = decodePicture(fileName, file);
+    picture::PictureFile file(fileName);
+    const picture::DecodedPicture decoded = decodePicture(fileName, file);
     // Converted in memory: no file is written anywhere.
-    bitmap = bitmapFileOf(picture.image);
+    bitmap = bitmapOf(decoded.image);
     return true;
 }
 
-TFormFirma_Bilgisi::PictureFile::PictureFile(const QString& fileName) : m_file(fileName)
-{
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_error = m_file.errorString();
-        return;
-    }
-    // Mapped rather than read: of a camera's picture of many megabytes the decoder needs only
-    // part when it decodes at a fraction of the size.
-    if (m_file.size() > 0) {
-        if (uchar* at = m_file.map(0, m_file.size())) {
-            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(at), m_file.size());
-            return;
-        }
-    }
-    m_bytes = m_file.readAll();
-    if (m_file.error() != QFileDevice::NoError)
-        m_error = m_file.errorString();
-}
-
-report::DecodedPicture TFormFirma_Bilgisi::decodePicture(const QString& fileName, const PictureFile& file)
+picture::DecodedPicture TFormFirma_Bilgisi::decodePicture(const QString& fileName, const picture::PictureFile& file)
 {
     const QString name = QDir::toNativeSeparators(fileName);
     if (!file.error().isEmpty())
         throw db::PictureError(text("Logo_Okunamadi").arg(name, file.error()));
     const QByteArray& bytes = file.bytes();
-    report::DecodedPicture picture = report::readPicture(bytes, kLogoMaxSide);
-    switch (picture.problem) {
-    case report::DecodedPicture::None: break;
-    case report::DecodedPicture::TooLarge:
-        throw db::PictureError(text("Logo_Cok_Buyuk").arg(name, limitText(picture)));
-    case report::DecodedPicture::Unreadable:
-        throw db::PictureError(text("Logo_Okunamadi").arg(name, picture.detail));
+    picture::DecodedPicture decoded = picture::readPicture(bytes, picture::LogoMaxSide);
+    switch (decoded.problem) {
+    case picture::DecodedPicture::None: break;
+    case picture::DecodedPicture::TooLarge:
+        throw db::PictureError(text("Logo_Cok_Buyuk").arg(name, limitText(decoded)));
+    case picture::DecodedPicture::Unreadable:
+        throw db::PictureError(text("Logo_Okunamadi").arg(name, decoded.detail));
     default: throw db::PictureError(text("Logo_Okunamadi").arg(name, text("Resim_Bozuk")));
     }
     // A picture file cut short decodes without complaint, its missing part painted grey.
-    if (cutShort(bytes, picture.format))
+    if (picture::cutShort(bytes, decoded.format))
         throw db::PictureError(text("Logo_Okunamadi").arg(name, text("Logo_Eksik")));
-    return picture;
+    return decoded;
 }
 
-QString TFormFirma_Bilgisi::limitText(const report::DecodedPicture& picture) const
+QString TFormFirma_Bilgisi::limitText(const picture::DecodedPicture& decoded) const
 {
     return text("Resim_Boyut_Siniri")
-        .arg(QString::number(picture.size.width()), QString::number(picture.size.height()),
-             QString::fromLatin1(picture.format.toUpper()), QString::number(picture.limit / 1'000'000));
+        .arg(QString::number(decoded.size.width()), QString::number(decoded.size.height()),
+             QString::fromLatin1(decoded.format.toUpper()), QString::number(decoded.limit / 1'000'000));
 }
 
 QByteArray TFormFirma_Bilgisi::logoBytes(const QString& fileName)
@@ -347,13 +257,13 @@ QByteArray TFormFirma_Bilgisi::logoBytes(const QString& fileName)
     QByteArray bitmap;
     if (Jpg_Bmp_Donustur(fileName, bitmap))
         return bitmap;
-    PictureFile file(fileName);
-    const report::DecodedPicture picture = decodePicture(fileName, file);
+    picture::PictureFile file(fileName);
+    const picture::DecodedPicture decoded = decodePicture(fileName, file);
     // A bitmap of a sensible size is kept byte for byte; a larger one, and any other picture,
     // becomes a bitmap of print size, as the logo column holds.
-    if (picture.format == "bmp" && !picture.scaled())
+    if (decoded.format == "bmp" && !decoded.scaled())
         return QByteArray(file.bytes().constData(), file.bytes().size());
-    return bitmapFileOf(picture.image);
+    return bitmapOf(decoded.image);
 }
 
 void TFormFirma_Bilgisi::BitBtn1Click()
@@ -366,7 +276,7 @@ void TFormFirma_Bilgisi::BitBtn1Click()
         bytes = logoBytes(fileName);
     } catch (const db::PictureError& e) {
         // The logo stays as it was.
-        ui::prompts().message(this, text("Firma_Logosu"), e.message(), ui::Icon::Warning);
+        m_context.prompts().message(this, text("Firma_Logosu"), e.message(), ui::Icon::Warning);
         return;
     }
     beginEdit();
@@ -384,15 +294,15 @@ void TFormFirma_Bilgisi::BitBtn4Click()
     // The copy holds what the window shows.
     if (company().isEditing())
         company().post();
-    data::Backup backup(m_contract.DataModule1.ADOConnection1, m_contract.DataModule1.Program_Yolu);
-    const QDate today = m_contract.clock().date();
+    data::Backup backup(m_context.DataModule1.ADOConnection1, m_context.DataModule1.Program_Yolu);
+    const QDate today = m_context.clock().date();
     try {
         backup.now(today);
     } catch (const db::DbError& e) {
-        ui::prompts().message(this, text("Yedek_Baslik"), text("Yedek_Hata").arg(e.message()), ui::Icon::Warning);
+        m_context.prompts().message(this, text("Yedek_Baslik"), text("Yedek_Hata").arg(e.message()), ui::Icon::Warning);
         return;
     }
-    ui::prompts().message(this, text("Yedek_Baslik"),
+    m_context.prompts().message(this, text("Yedek_Baslik"),
                           text("Yedek_Tamam").arg(QDir::toNativeSeparators(backup.fileFor(today))),
                           ui::Icon::Information);
 }

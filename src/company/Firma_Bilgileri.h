@@ -1,16 +1,22 @@
 #pragma once
 
 #include "controls/FileDialog.h"
-#include "report/Picture.h"
+#include "picture/Picture.h"
 
 #include <QByteArray>
 #include <QDialog>
-#include <QFile>
 #include <QString>
 #include <functional>
 
 class QPushButton;
-class TFormSozlesme;
+
+namespace ctx {
+class AppContext;
+}
+
+namespace picture {
+class PictureFile;
+}
 
 namespace db {
 class Query;
@@ -27,7 +33,7 @@ class DbMemo;
 class TFormFirma_Bilgisi : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormFirma_Bilgisi(TFormSozlesme& contractWindow);
+    explicit TFormFirma_Bilgisi(ctx::AppContext& context, QWidget* parent = nullptr);
 
     // Picks the picture file for a new logo; an empty name means the user cancelled. Tests
     // put their own file here instead of a dialog.
@@ -67,30 +73,17 @@ private:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn4Click();
-    // A chosen picture file's bytes, mapped while it is looked at.
-    class PictureFile {
-    public:
-        explicit PictureFile(const QString& fileName);
-        const QByteArray& bytes() const { return m_bytes; }
-        // Why the file could not be read; empty when it could.
-        const QString& error() const { return m_error; }
-
-    private:
-        QFile m_file;
-        QByteArray m_bytes;
-        QString m_error;
-    };
     // The bytes a chosen picture file is kept as: a bitmap file of print size as it is, any
     // other picture turned into one. Throws db::DbError when it is no picture.
     QByteArray logoBytes(const QString& fileName);
     // The picture a file holds, at most print size; throws db::DbError with the user's message
     // when it holds none, a damaged one or one too large to read.
-    report::DecodedPicture decodePicture(const QString& fileName, const PictureFile& file);
+    picture::DecodedPicture decodePicture(const QString& fileName, const picture::PictureFile& file);
     // "8160 × 6120 pixels, while a PNG picture may have at most 64 megapixels"
-    QString limitText(const report::DecodedPicture& picture) const;
+    QString limitText(const picture::DecodedPicture& picture) const;
     void beginEdit();
     db::Query& company() const;
     QString text(const char* key) const;
 
-    TFormSozlesme& m_contract;
+    ctx::AppContext& m_context;
 };

@@ -1,6 +1,6 @@
 #include "Sozlesme_Maddeleri.h"
 
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "controls/Bound.h"
 #include "controls/DbRichEdit.h"
 #include "controls/Guard.h"
@@ -45,9 +45,9 @@ QIcon alignmentIcon(Qt::Alignment a, const QColor& colour)
 
 } // namespace
 
-TFormSozlesme_Madde::TFormSozlesme_Madde(TFormSozlesme& contractWindow)
-    : QDialog(&contractWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_contract(contractWindow)
+TFormSozlesme_Madde::TFormSozlesme_Madde(ctx::AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_context(context)
 {
     setObjectName(QStringLiteral("FormSozlesme_Madde"));
     setWindowTitle(QStringLiteral("Soz_Maddeleri"));
@@ -131,7 +131,7 @@ TFormSozlesme_Madde::TFormSozlesme_Madde(TFormSozlesme& contractWindow)
     }
     bar->addStretch(1);
 
-    DBRichEdit1 = ui::bound<ui::DbRichEdit>(this, "DBRichEdit1", &contractWindow.DataModule1.DSFirma_, "Sozlesme_Maddeleri");
+    DBRichEdit1 = ui::bound<ui::DbRichEdit>(this, "DBRichEdit1", &context.DataModule1.DSFirma_, "Sozlesme_Maddeleri");
     box->addWidget(DBRichEdit1, 1);
 
     BitBtn1 = new QPushButton(ui::standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Kapat"), this);
@@ -185,32 +185,33 @@ TFormSozlesme_Madde::TFormSozlesme_Madde(TFormSozlesme& contractWindow)
 
 void TFormSozlesme_Madde::FormCreate()
 {
-    m_contract.Form_Cevir(this);
+    m_context.Form_Cevir(this);
     // The pictured buttons carry their key's text as a tip, with the shortcut.
     const std::pair<QToolButton*, const char*> tips[] = {
         {Kalin, "Kalin"}, {Italik, "Italik"}, {Alti_Cizili, "Alti_Cizili"},
         {Sola, "Sola_Yasla"}, {Ortala, "Ortala"}, {Saga, "Saga_Yasla"}, {Yasla, "Iki_Yana_Yasla"}};
     for (const auto& [button, key] : tips) {
-        QString tip = m_contract.Ceviri_Bul(QLatin1String(key));
+        QString tip = m_context.Ceviri_Bul(QLatin1String(key));
         const QKeySequence keys = button->property("keys").value<QKeySequence>();
         if (!keys.isEmpty())
             tip += QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText));
         button->setToolTip(tip);
     }
-    Yazi_Tipi->setToolTip(m_contract.Ceviri_Bul(QStringLiteral("Yazi_Tipi")));
-    Yazi_Boyu->setToolTip(m_contract.Ceviri_Bul(QStringLiteral("Yazi_Boyu")));
+    Yazi_Tipi->setToolTip(m_context.Ceviri_Bul(QStringLiteral("Yazi_Tipi")));
+    Yazi_Boyu->setToolTip(m_context.Ceviri_Bul(QStringLiteral("Yazi_Boyu")));
     if (DBRichEdit1->isUnreadable()) {
         // Shown as stored and locked: the clerk must know why the articles look raw and why
         // nothing can be typed, before the window comes up.
         for (QWidget* w : std::initializer_list<QWidget*>{Kalin, Italik, Alti_Cizili, Yazi_Tipi, Yazi_Boyu, Sola, Ortala,
                                                          Saga, Yasla})
             w->setEnabled(false);
-        ui::prompts().message(&m_contract, m_contract.Ceviri_Bul(QStringLiteral("Soz_Maddeleri")),
-                              m_contract.Ceviri_Bul(QStringLiteral("Maddeler_Okunamadi")), ui::Icon::Warning);
+        // Over the window that opened this one: this one is not shown yet.
+        m_context.prompts().message(parentWidget(), m_context.Ceviri_Bul(QStringLiteral("Soz_Maddeleri")),
+                                    m_context.Ceviri_Bul(QStringLiteral("Maddeler_Okunamadi")), ui::Icon::Warning);
     }
 }
 
-db::Query& TFormSozlesme_Madde::company() const { return m_contract.DataModule1.ADOQueryFirma_; }
+db::Query& TFormSozlesme_Madde::company() const { return m_context.DataModule1.ADOQueryFirma_; }
 
 void TFormSozlesme_Madde::done(int result)
 {

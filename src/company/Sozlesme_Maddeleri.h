@@ -7,7 +7,10 @@ class QFontComboBox;
 class QPushButton;
 class QTextCharFormat;
 class QToolButton;
-class TFormSozlesme;
+
+namespace ctx {
+class AppContext;
+}
 
 namespace db {
 class Query;
@@ -22,7 +25,7 @@ class DbRichEdit;
 class TFormSozlesme_Madde : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSozlesme_Madde(TFormSozlesme& contractWindow);
+    explicit TFormSozlesme_Madde(ctx::AppContext& context, QWidget* parent = nullptr);
 
     ui::DbRichEdit* DBRichEdit1 = nullptr;
     QPushButton* BitBtn1 = nullptr; // close
@@ -50,6 +53,6 @@ private:
     void showFormat();
     db::Query& company() const;
 
-    TFormSozlesme& m_contract;
+    ctx::AppContext& m_context;
     bool m_showing = false;
 };

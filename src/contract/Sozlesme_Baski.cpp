@@ -14,7 +14,7 @@ void TFormSozlesme::BitBtn10Click()
     // The preview shows the contract as stored; a refused store opens nothing.
     if (!postPending())
         return;
-    TFormSoz_Yazdir form(*this);
+    TFormSoz_Yazdir form(m_context, printing(), this);
     form.exec();
 }
 

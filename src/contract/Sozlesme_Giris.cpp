@@ -6,6 +6,7 @@
 #include "Sofor2.h"
 #include "Sozlesme_Ek_Bedel.h"
 #include "Warnings.h"
+#include "context/AppContext.h"
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
 #include "controls/Bound.h"
@@ -16,6 +17,7 @@
 #include "controls/DbMemo.h"
 #include "controls/DbTimeEdit.h"
 #include "controls/FieldLink.h"
+#include "controls/FormTranslation.h"
 #include "controls/Guard.h"
 #include "controls/KeyNavigator.h"
 #include "controls/StandardIcon.h"
@@ -139,16 +141,18 @@ T* named(T* w, const char* name)
 
 } // namespace
 
-TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
+TFormSozlesme::TFormSozlesme(ctx::AppContext& context, QWidget* parent)
     : QWidget(parent),
-      DataModule1(dataModule),
-      ADOQuerySozlesme(dataModule.ADOConnection1, QStringLiteral("ADOQuerySozlesme")),
+      clock(context.clock),
+      DataModule1(context.DataModule1),
+      ADOQuerySozlesme(context.DataModule1.ADOConnection1, QStringLiteral("ADOQuerySozlesme")),
       DSSozlesme(&ADOQuerySozlesme, QStringLiteral("DSSozlesme")),
-      ADOQueryGecmis(dataModule.ADOConnection1, QStringLiteral("ADOQueryGecmis")),
-      ADOQueryAksesuarlar(dataModule.ADOConnection1, QStringLiteral("ADOQueryAksesuarlar")),
+      ADOQueryGecmis(context.DataModule1.ADOConnection1, QStringLiteral("ADOQueryGecmis")),
+      ADOQueryAksesuarlar(context.DataModule1.ADOConnection1, QStringLiteral("ADOQueryAksesuarlar")),
       DSAksesuarlar(&ADOQueryAksesuarlar, QStringLiteral("DSAksesuarlar")),
-      ADOQuerySon_Aksesuar(dataModule.ADOConnection1, QStringLiteral("ADOQuerySon_Aksesuar")),
-      m_translator(dataModule.ADOQueryLanguage),
+      ADOQuerySon_Aksesuar(context.DataModule1.ADOConnection1, QStringLiteral("ADOQuerySon_Aksesuar")),
+      m_context(context),
+      m_translator(context.translator()),
       m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; }),
       m_rules({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar}, dataModule.ADOQueryFirma_,
               m_translator.texts(), [this] { return clock(); }),
@@ -174,10 +178,11 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
 
     // The office's language decides formats and the program's own words before any box is made
     // (a date box takes its form when it is made). An unreadable database leaves Turkish.
-    i18n::useDatabaseLanguage(dataModule.ADOQueryLanguage);
+    i18n::useDatabaseLanguage(DataModule1.ADOQueryLanguage);
     ui::setTextLookup([this](const QString& key) { return m_translator.text(key); });
 
-    m_printing = std::make_unique<print::ContractReport>(*this);
+    m_printing = std::make_unique<print::ContractReport>(
+        context, print::ContractRows{ADOQuerySozlesme, ADOQueryAksesuarlar, [this](int i) { return extraCharge(i); }});
     buildWindow();
     connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { DSSozlesmeStateChange(); });
     DSSozlesmeStateChange();
@@ -193,7 +198,7 @@ TFormSozlesme::TFormSozlesme(TDataModule1& dataModule, QWidget* parent)
 TFormSozlesme::~TFormSozlesme() { ui::setTextLookup(nullptr); }
 
 QString TFormSozlesme::Ceviri_Bul(const QString& key) { return m_translator.Ceviri_Bul(key); }
-void TFormSozlesme::Form_Cevir(QWidget* window) { m_translator.Form_Cevir(window); }
+void TFormSozlesme::Form_Cevir(QWidget* window) { ui::Form_Cevir(m_translator, window); }
 
 void TFormSozlesme::buildWindow()
 {
@@ -689,7 +694,7 @@ void TFormSozlesme::BitBtn7Click()
     // A contract that cannot be stored keeps the window closed.
     if (!postPending())
         return;
-    TFormFirma_Bilgisi form(*this);
+    TFormFirma_Bilgisi form(m_context, this);
     form.exec();
 }
 
@@ -697,7 +702,7 @@ void TFormSozlesme::BitBtn8Click()
 {
     if (!postPending())
         return;
-    TFormSozlesme_Madde form(*this);
+    TFormSozlesme_Madde form(m_context, this);
     form.exec();
 }
 
@@ -724,7 +729,7 @@ bool TFormSozlesme::eventFilter(QObject* watched, QEvent* event)
 
 void TFormSozlesme::BitBtn6Click()
 {
-    TFormSozlesme_Ara form(*this);
+    TFormSozlesme_Ara form(m_context, this);
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
     const qint64 chosen = form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger();
@@ -741,7 +746,7 @@ void TFormSozlesme::putKey(const QString& column, const QString& value)
 
 void TFormSozlesme::SpeedButton2Click()
 {
-    TFormKiralayan form(*this);
+    TFormKiralayan form(m_context, this);
     // OK on an empty list chooses nothing: the contract stays as it was.
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
@@ -751,7 +756,7 @@ void TFormSozlesme::SpeedButton2Click()
 
 void TFormSozlesme::SpeedButton4Click()
 {
-    TFormKefil_Ara form(*this);
+    TFormKefil_Ara form(m_context, this);
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
     putKey(QStringLiteral("Surucu_TC_Kimlik"), form.ADOQueryKefil.fieldByName(QStringLiteral("Surucu_TC_Kimlik")).asString());
@@ -760,7 +765,7 @@ void TFormSozlesme::SpeedButton4Click()
 
 void TFormSozlesme::SpeedButton1Click()
 {
-    TFormArac_Ara form(*this);
+    TFormArac_Ara form(m_context, this);
     const bool shown = ADOQuerySozlesme.isActive() && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
     const QDate out = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate() : clock().date();
     const QDate back = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).asDate() : out.addDays(1);

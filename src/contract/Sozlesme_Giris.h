@@ -18,6 +18,10 @@ class QScrollArea;
 class QToolButton;
 class TDataModule1;
 
+namespace ctx {
+class AppContext;
+}
+
 namespace print {
 class ContractReport;
 }
@@ -36,10 +40,13 @@ class DbTimeEdit;
 class TFormSozlesme : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormSozlesme(TDataModule1& dataModule, QWidget* parent = nullptr);
+    explicit TFormSozlesme(ctx::AppContext& context, QWidget* parent = nullptr);
     ~TFormSozlesme() override;
 
-    // Language lookups for every window of the program.
+    // The services the program's windows share; the windows this one opens are given it.
+    ctx::AppContext& context() { return m_context; }
+
+    // Language lookups for this window and its side windows.
     QString Ceviri_Bul(const QString& key);
     void Form_Cevir(QWidget* window);
     const i18n::MessageTexts& texts() const { return m_translator.texts(); }
@@ -60,8 +67,8 @@ public:
     void Toplam_Hesapla() { m_pricing.Toplam_Hesapla(); }
     double extraCharge(int index) const { return m_pricing.extraCharge(index); }
 
-    // Now, for new contracts' dates and times; tests set a fixed moment.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Now, for new contracts' dates and times: the context's clock (tests set a fixed moment).
+    std::function<QDateTime()>& clock;
 
     TDataModule1& DataModule1;
     db::Query ADOQuerySozlesme;
@@ -188,7 +195,8 @@ private:
     // Shows a refused store's message, puts the focus on the box of its column and aborts.
     void refuse(const contract::Refusal& refusal);
 
-    i18n::Translator m_translator;
+    ctx::AppContext& m_context;
+    i18n::Translator& m_translator;
     contract::Pricing m_pricing;
     contract::RecordRules m_rules;
 public:

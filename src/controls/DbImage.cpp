@@ -2,7 +2,7 @@
 
 #include "db/Field.h"
 #include "db/Query.h"
-#include "report/Picture.h"
+#include "picture/Picture.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -54,7 +54,7 @@ void DbImage::reload()
     m_bytes = bytes;
     // A box a few centimetres wide: a camera-sized logo stored by an older version is decoded
     // small rather than whole.
-    m_image = bytes.isEmpty() ? QImage() : report::decodePicture(bytes, nullptr, 1024);
+    m_image = bytes.isEmpty() ? QImage() : picture::decodePicture(bytes, nullptr, 1024);
     update();
 }
 

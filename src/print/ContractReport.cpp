@@ -1,12 +1,12 @@
 #include "ContractReport.h"
 
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "report/DesignerWindow.h"
-#include "report/Picture.h"
+#include "picture/Picture.h"
 #include "report/TextFill.h"
 
 #include <QPrintDialog>
@@ -62,31 +62,31 @@ QString exportFileName(qint64 kimlik, const QString& renter)
     return clean.left(120).trimmed();
 }
 
-ContractReport::ContractReport(TFormSozlesme& form)
-    : frDBDataSetSozlesme(kSozlesmeSet, form.ADOQuerySozlesme, data::sozlesmeColumns(), QueryDataSet::Rows::Current),
-      frDBDataSetAkseusar(kAksesuarSet, form.ADOQueryAksesuarlar,
+ContractReport::ContractReport(ctx::AppContext& context, ContractRows rows)
+    : frDBDataSetSozlesme(kSozlesmeSet, rows.contract, data::sozlesmeColumns(), QueryDataSet::Rows::Current),
+      frDBDataSetAkseusar(kAksesuarSet, rows.accessories,
                           {QStringLiteral("Kayit_no"), QStringLiteral("Islem_no"), QStringLiteral("Aksesuar_Adi"),
                            QStringLiteral("Oncesi"), QStringLiteral("Sonrasi")},
                           QueryDataSet::Rows::All),
       frDBDataSetEkBedel(
-          kEkBedelSet, form.ADOQuerySozlesme, [&form] { return form.texts().Gunluk; },
-          [&form](int i) { return form.extraCharge(i); }),
-      frDBDataSetFirma(kFirmaSet, form.DataModule1.ADOQueryFirma_, firmaColumns(), QueryDataSet::Rows::Current),
+          kEkBedelSet, rows.contract, [&context] { return context.texts().Gunluk; }, rows.extraCharge),
+      frDBDataSetFirma(kFirmaSet, context.DataModule1.ADOQueryFirma_, firmaColumns(), QueryDataSet::Rows::Current),
       frDBDataSetCeviri(kCeviriSet),
       showPreview([](report::PreviewWindow& w) { w.exec(); }),
       showDesigner([](report::DesignerWindow& w) { w.exec(); }),
       printerDialog(defaultPrinterDialog),
-      m_form(form)
+      m_context(context),
+      m_rows(std::move(rows))
 {
     // The accessories list stays loaded while the blank form shows no contract; the form must
     // not print the former customer's accessories.
-    frDBDataSetAkseusar.setMaster(&form.ADOQuerySozlesme);
+    frDBDataSetAkseusar.setMaster(&m_rows.contract);
     // Each extra's line total, so a layout can print what the customer pays for it; an unused
     // extra prints nothing.
     for (int i = 0; i < 5; ++i) {
-        frDBDataSetSozlesme.addComputed(QStringLiteral("Ek%1_Toplam").arg(i + 1), [&form, i]() -> QVariant {
-            const double amount = form.ADOQuerySozlesme.fieldByName(QStringLiteral("Ek%1").arg(i + 1)).asFloat();
-            return amount == 0 ? QVariant() : QVariant(form.extraCharge(i));
+        frDBDataSetSozlesme.addComputed(QStringLiteral("Ek%1_Toplam").arg(i + 1), [this, i]() -> QVariant {
+            const double amount = m_rows.contract.fieldByName(QStringLiteral("Ek%1").arg(i + 1)).asFloat();
+            return amount == 0 ? QVariant() : QVariant(m_rows.extraCharge(i));
         });
     }
 }
@@ -103,14 +103,14 @@ bool ContractReport::load(const QString& path, QWidget* parent)
         return true;
     } catch (const report::TemplateError& e) {
         reloadCaptions();
-        ui::prompts().error(parent, e.text(captions()));
+        m_context.prompts().error(parent, e.text(captions()));
         return false;
     }
 }
 
 void ContractReport::reloadCaptions()
 {
-    db::Query language(m_form.DataModule1.ADOConnection1, QStringLiteral("ADOQueryCeviri"));
+    db::Query language(m_context.DataModule1.ADOConnection1, QStringLiteral("ADOQueryCeviri"));
     frDBDataSetCeviri.reload(language);
 }
 
@@ -130,7 +130,7 @@ void ContractReport::preview(QWidget* parent)
     reloadCaptions();
     report::PreviewWindow window(frReport1, dataSets(), parent);
     window.translateCaptions(captions());
-    const db::Query& q = m_form.ADOQuerySozlesme;
+    const db::Query& q = m_rows.contract;
     if (q.isActive() && !q.isEmpty()) {
         const QString renter = q.fieldByName(QStringLiteral("Ad")).asString() + QLatin1Char(' ')
                                + q.fieldByName(QStringLiteral("Soyad")).asString();
@@ -187,10 +187,10 @@ void ContractReport::warnOfMissingPictures(const report::Document& document, QWi
                 continue; // nothing to show is no fault
             seen.insert(what);
             // Why, in the office's language; decoding it small costs little.
-            const report::DecodedPicture p = report::readPicture(bytes, 64);
-            if (p.problem == report::DecodedPicture::None)
+            const picture::DecodedPicture p = picture::readPicture(bytes, 64);
+            if (p.problem == picture::DecodedPicture::None)
                 continue;
-            const QString why = p.problem == report::DecodedPicture::TooLarge
+            const QString why = p.problem == picture::DecodedPicture::TooLarge
                                     ? text(QStringLiteral("Resim_Boyut_Siniri"))
                                           .arg(QString::number(p.size.width()), QString::number(p.size.height()),
                                                QString::fromLatin1(p.format.toUpper()),
@@ -201,7 +201,7 @@ void ContractReport::warnOfMissingPictures(const report::Document& document, QWi
         }
     }
     if (!lines.isEmpty())
-        ui::prompts().message(parent, text(QStringLiteral("Kira_Sozlesmesi")), lines.join(QStringLiteral("\n\n")),
+        m_context.prompts().message(parent, text(QStringLiteral("Kira_Sozlesmesi")), lines.join(QStringLiteral("\n\n")),
                               ui::Icon::Warning);
 }
 

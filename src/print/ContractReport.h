@@ -9,7 +9,14 @@
 #include <functional>
 
 class QWidget;
-class TFormSozlesme;
+
+namespace ctx {
+class AppContext;
+}
+
+namespace db {
+class Query;
+}
 
 namespace report {
 class DesignerWindow;
@@ -33,12 +40,20 @@ void setLastPrinterName(const QString& name);
 // file systems refuse; empty without a number.
 QString exportFileName(qint64 kimlik, const QString& renter);
 
+// What a contract's report reads besides the company row and the captions: the contract shown,
+// its accessory rows, and each extra's line total as the contract's pricing reckons it.
+struct ContractRows {
+    db::Query& contract;
+    db::Query& accessories;
+    std::function<double(int index)> extraCharge;
+};
+
 // The contract window's report components: the one report (the template loaded last) and the
 // data sets through which templates reach the current contract, its accessories, the company
 // row and the captions.
 class ContractReport {
 public:
-    explicit ContractReport(TFormSozlesme& form);
+    ContractReport(ctx::AppContext& context, ContractRows rows);
 
     // Starts empty; holds the template loaded last.
     report::Template frReport1;
@@ -74,7 +89,8 @@ private:
     // decode: a logo left off a contract is never a silent surprise on paper.
     void warnOfMissingPictures(const report::Document& document, QWidget* parent);
 
-    TFormSozlesme& m_form;
+    ctx::AppContext& m_context;
+    ContractRows m_rows;
 };
 
 } // namespace print

@@ -1,6 +1,6 @@
 #include "Sozlesme_Yazdir.h"
 
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "controls/Guard.h"
 #include "controls/Prompt.h"
 #include "controls/StandardIcon.h"
@@ -51,9 +51,10 @@ QString shippedKind(const report::Template& t)
 
 } // namespace
 
-TFormSoz_Yazdir::TFormSoz_Yazdir(TFormSozlesme& contractWindow)
-    : QDialog(&contractWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_contract(contractWindow)
+TFormSoz_Yazdir::TFormSoz_Yazdir(ctx::AppContext& context, print::ContractReport& report, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_context(context),
+      m_report(report)
 {
     setObjectName(QStringLiteral("FormSoz_Yazdir"));
     setWindowTitle(QStringLiteral("Kira_Sozlesmesi"));
@@ -114,7 +115,7 @@ TFormSoz_Yazdir::TFormSoz_Yazdir(TFormSozlesme& contractWindow)
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormSoz_Yazdir::FormCreate() { m_contract.Form_Cevir(this); }
+void TFormSoz_Yazdir::FormCreate() { m_context.Form_Cevir(this); }
 
 void TFormSoz_Yazdir::showEvent(QShowEvent* event)
 {
@@ -125,8 +126,8 @@ void TFormSoz_Yazdir::showEvent(QShowEvent* event)
 void TFormSoz_Yazdir::FormShow()
 {
     // The list is not among what a window's translation reaches: its texts are set here.
-    StringGrid1->horizontalHeaderItem(0)->setText(m_contract.Ceviri_Bul(QStringLiteral("Kira_Sozlesmesi")));
-    const QString caption = m_contract.Ceviri_Bul(QStringLiteral("Sozlesme"));
+    StringGrid1->horizontalHeaderItem(0)->setText(m_context.Ceviri_Bul(QStringLiteral("Kira_Sozlesmesi")));
+    const QString caption = m_context.Ceviri_Bul(QStringLiteral("Sozlesme"));
     int widest = 0;
     for (int n = 1; n <= kLayouts; ++n) {
         // "Sözleşme Şablonu #1 — tam sözleşme, genel şartlarla (Sozlesme1.frf)"
@@ -157,7 +158,7 @@ void TFormSoz_Yazdir::FormShow()
 QString TFormSoz_Yazdir::layoutDescription(int number)
 {
     auto text = [this](const QString& key) {
-        const QString found = m_contract.Ceviri_Bul(key);
+        const QString found = m_context.Ceviri_Bul(key);
         if (found != key)
             return found;
         const QString shipped = i18n::shippedTextInUse(key);
@@ -175,7 +176,7 @@ QString TFormSoz_Yazdir::layoutDescription(int number)
     // A layout may name itself: <report title="..."> with a language key or plain words.
     for (const auto& [name, value] : t.extras.attributes)
         if (name == QLatin1String("title") && !value.trimmed().isEmpty())
-            return m_contract.Ceviri_Bul(value.trimmed());
+            return m_context.Ceviri_Bul(value.trimmed());
     const QString kind = shippedKind(t);
     return kind.isEmpty() ? QString() : text(kind);
 }
@@ -201,7 +202,7 @@ void TFormSoz_Yazdir::selectLayout(int number)
 
 QString TFormSoz_Yazdir::layoutPath(int number) const
 {
-    return m_contract.DataModule1.Program_Yolu + QDir::separator() + QStringLiteral("Sozlesme")
+    return m_context.DataModule1.Program_Yolu + QDir::separator() + QStringLiteral("Sozlesme")
            + QString::number(number) + QStringLiteral(".frf");
 }
 
@@ -209,22 +210,22 @@ bool TFormSoz_Yazdir::loadChosen()
 {
     const QString path = layoutPath(selectedLayout());
     if (QFileInfo(path).isFile())
-        return m_contract.printing().load(path, this);
+        return m_report.load(path, this);
     // The whole text is the path: the office sees at once which file to put where.
-    ui::prompts().message(this, QStringLiteral("MOTAVEK"), path, ui::Icon::Information);
+    m_context.prompts().message(this, QStringLiteral("MOTAVEK"), path, ui::Icon::Information);
     return true;
 }
 
 void TFormSoz_Yazdir::BitBtn10Click()
 {
     if (loadChosen())
-        m_contract.printing().preview(this);
+        m_report.preview(this);
 }
 
 void TFormSoz_Yazdir::BitBtn12Click()
 {
     if (loadChosen())
-        m_contract.printing().design(this);
+        m_report.design(this);
 }
 
 void TFormSoz_Yazdir::BitBtn11Click() { close(); }

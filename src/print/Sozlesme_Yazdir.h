@@ -4,14 +4,22 @@
 
 class QPushButton;
 class QTableWidget;
-class TFormSozlesme;
+
+namespace ctx {
+class AppContext;
+}
+
+namespace print {
+class ContractReport;
+}
 
 // The print window: one of the four contract layouts, previewed with the current contract or
 // opened in the designer.
 class TFormSoz_Yazdir : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSoz_Yazdir(TFormSozlesme& contractWindow);
+    // `report` holds the template loaded last and the data sets of the contract shown.
+    TFormSoz_Yazdir(ctx::AppContext& context, print::ContractReport& report, QWidget* parent = nullptr);
 
     // A one-column list: the heading is its fixed row 0, the layouts rows 1 to 4.
     QTableWidget* StringGrid1 = nullptr;
@@ -45,5 +53,6 @@ private:
     // with its path when it is missing. False when the file could not be read (shown).
     bool loadChosen();
 
-    TFormSozlesme& m_contract;
+    ctx::AppContext& m_context;
+    print::ContractReport& m_report;
 };

@@ -2,7 +2,7 @@
 #include "DataSet.h"
 #include "Document.h"
 #include "LayoutUnits.h"
-#include "Picture.h"
+#include "picture/Picture.h"
 #include "RichText.h"
 #include "TextFill.h"
 
@@ -709,7 +709,7 @@ private:
             // Decoded at most a pixel finer than kept as it is below, so a camera's picture costs
             // little and still comes down to print size.
             const int maxSide = 2 * qMax(target.width(), target.height());
-            d.image = decodePicture(bytes, &d.error, maxSide > 0 ? maxSide + 1 : 0);
+            d.image = picture::decodePicture(bytes, &d.error, maxSide > 0 ? maxSide + 1 : 0);
             if (!d.image.isNull() && target.width() > 0 && target.height() > 0
                 && (d.image.width() > 2 * target.width() || d.image.height() > 2 * target.height())) {
                 // Finer than any printer shows at this size: keep a lighter copy.

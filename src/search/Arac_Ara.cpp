@@ -1,6 +1,6 @@
 #include "Arac_Ara.h"
 
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "data/DataModule.h"
 #include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
@@ -14,11 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormArac_Ara::TFormArac_Ara(TFormSozlesme& contractWindow)
-    : PrefixSearchForm(contractWindow, "FormArac_Ara", "Arac_Ara", "ADOQueryArac",
+TFormArac_Ara::TFormArac_Ara(ctx::AppContext& context, QWidget* parent)
+    : PrefixSearchForm(context, parent, "FormArac_Ara", "Arac_Ara", "ADOQueryArac",
                        {QStringLiteral("Arac_Plaka"), QStringLiteral("Marka"), QStringLiteral("Tip")},
                        {QStringLiteral("Arac_Plaka"), QStringLiteral("Marka"), QStringLiteral("Tip")}),
-      ADOQueryPlan(contractWindow.DataModule1.ADOConnection1, QStringLiteral("ADOQueryPlan"))
+      ADOQueryPlan(context.DataModule1.ADOConnection1, QStringLiteral("ADOQueryPlan"))
 {
     buildPrefixSearch({{"Edit1", "Arac_Plaka", 150}, {"Edit2", "Marka", 180}, {"Edit3", "Tip", 180}},
                       {ui::GridColumn::shown(QStringLiteral("Arac_Plaka"), QStringLiteral("Plaka"), 150),
@@ -62,7 +62,7 @@ TFormArac_Ara::TFormArac_Ara(TFormSozlesme& contractWindow)
 
     ui::guarded(this, [this] {
         FormCreate();
-        DBPlanner1->setEmptyText(m_contract.Ceviri_Bul(QStringLiteral("Plan_Bos")));
+        DBPlanner1->setEmptyText(m_context.Ceviri_Bul(QStringLiteral("Plan_Bos")));
     });
     fitToList(820, 640);
     m_boxes.first()->setFocus(Qt::OtherFocusReason);

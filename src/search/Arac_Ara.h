@@ -14,7 +14,7 @@ class Planner;
 class TFormArac_Ara : public PrefixSearchForm {
     Q_OBJECT
 public:
-    explicit TFormArac_Ara(TFormSozlesme& contractWindow);
+    explicit TFormArac_Ara(ctx::AppContext& context, QWidget* parent = nullptr);
 
     // Refreshes the planner for the vehicle the list is on and the date in DateTimePicker1.
     void Plan_Yenile();

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormKefil_Ara::TFormKefil_Ara(TFormSozlesme& contractWindow)
-    : PrefixSearchForm(contractWindow, "FormKefil_Ara", "Sur_Bilgisi_Ara", "ADOQueryKefil",
+TFormKefil_Ara::TFormKefil_Ara(ctx::AppContext& context, QWidget* parent)
+    : PrefixSearchForm(context, parent, "FormKefil_Ara", "Sur_Bilgisi_Ara", "ADOQueryKefil",
                        {QStringLiteral("Surucu_TC_Kimlik"), QStringLiteral("Surucu_Ad_Soyad")},
                        {QStringLiteral("Surucu_Ad_Soyad"), QStringLiteral("Surucu_TC_Kimlik")})
 {

@@ -6,6 +6,6 @@
 class TFormKefil_Ara : public PrefixSearchForm {
     Q_OBJECT
 public:
-    explicit TFormKefil_Ara(TFormSozlesme& contractWindow);
+    explicit TFormKefil_Ara(ctx::AppContext& context, QWidget* parent = nullptr);
     db::Query& ADOQueryKefil = m_list;
 };

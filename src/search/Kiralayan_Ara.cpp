@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormKiralayan::TFormKiralayan(TFormSozlesme& contractWindow)
-    : PrefixSearchForm(contractWindow, "FormKiralayan", "Kiralayan_Bilgisi_Ara", "ADOQueryKiralayan",
+TFormKiralayan::TFormKiralayan(ctx::AppContext& context, QWidget* parent)
+    : PrefixSearchForm(context, parent, "FormKiralayan", "Kiralayan_Bilgisi_Ara", "ADOQueryKiralayan",
                        {QStringLiteral("TC_Kimlik_No"), QStringLiteral("Ad"), QStringLiteral("Soyad")},
                        {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("TC_Kimlik_No")})
 {

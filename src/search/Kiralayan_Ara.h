@@ -6,6 +6,6 @@
 class TFormKiralayan : public PrefixSearchForm {
     Q_OBJECT
 public:
-    explicit TFormKiralayan(TFormSozlesme& contractWindow);
+    explicit TFormKiralayan(ctx::AppContext& context, QWidget* parent = nullptr);
     db::Query& ADOQueryKiralayan = m_list;
 };

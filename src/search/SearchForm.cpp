@@ -1,7 +1,7 @@
 #include "SearchForm.h"
 
 #include "PrefixList.h"
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
@@ -18,11 +18,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-SearchForm::SearchForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey,
+SearchForm::SearchForm(ctx::AppContext& context, QWidget* parent, const char* objectName, const char* captionKey,
                        const char* queryName)
-    : QDialog(&contractWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_contract(contractWindow),
-      m_list(contractWindow.DataModule1.ADOConnection1, QLatin1String(queryName)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_context(context),
+      m_list(context.DataModule1.ADOConnection1, QLatin1String(queryName)),
       m_source(&m_list, QStringLiteral("DS") + QLatin1String(queryName).mid(8))
 {
     setObjectName(QLatin1String(objectName));
@@ -125,9 +125,10 @@ bool SearchForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-PrefixSearchForm::PrefixSearchForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey,
-                                   const char* queryName, const QStringList& columns, const QStringList& firstOrder)
-    : SearchForm(contractWindow, objectName, captionKey, queryName), m_columns(columns), m_firstOrder(firstOrder)
+PrefixSearchForm::PrefixSearchForm(ctx::AppContext& context, QWidget* parent, const char* objectName,
+                                   const char* captionKey, const char* queryName, const QStringList& columns,
+                                   const QStringList& firstOrder)
+    : SearchForm(context, parent, objectName, captionKey, queryName), m_columns(columns), m_firstOrder(firstOrder)
 {
 }
 
@@ -178,7 +179,7 @@ void PrefixSearchForm::alignBoxes()
 
 void PrefixSearchForm::FormCreate()
 {
-    m_contract.Form_Cevir(this);
+    m_context.Form_Cevir(this);
     search::openWholeList(m_list, m_columns, m_firstOrder);
 }
 

@@ -12,7 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
-class TFormSozlesme;
+
+namespace ctx {
+class AppContext;
+}
 
 namespace ui {
 class DbGrid;
@@ -34,7 +37,7 @@ public:
     ui::DbGrid* dxDBGrid1 = nullptr;
 
 protected:
-    SearchForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey, const char* queryName);
+    SearchForm(ctx::AppContext& context, QWidget* parent, const char* objectName, const char* captionKey, const char* queryName);
 
     // Builds the list with its columns under `top` (the boxes above it) and the buttons below.
     void buildList(QLayout* top, const QList<ui::GridColumn>& columns, bool groupPanel);
@@ -56,7 +59,7 @@ protected:
     QPushButton* cancelButton() const { return m_cancel; }
     QVBoxLayout* mainLayout() const { return m_box; }
 
-    TFormSozlesme& m_contract;
+    ctx::AppContext& m_context;
     db::Query m_list;
     db::DataSource m_source;
 
@@ -82,7 +85,7 @@ protected:
         int width;          // pixels, the same as its list column
     };
     // `firstOrder`: the columns the first list is sorted by, in Turkish alphabetical order.
-    PrefixSearchForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey,
+    PrefixSearchForm(ctx::AppContext& context, QWidget* parent, const char* objectName, const char* captionKey,
                      const char* queryName, const QStringList& columns, const QStringList& firstOrder);
     // Lays out the boxes over the list; call from the constructor of the concrete window.
     void buildPrefixSearch(const QList<Box>& boxes, const QList<ui::GridColumn>& gridColumns);

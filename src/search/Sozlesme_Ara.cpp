@@ -1,6 +1,6 @@
 #include "Sozlesme_Ara.h"
 
-#include "contract/Sozlesme_Giris.h"
+#include "context/AppContext.h"
 #include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
@@ -22,8 +22,8 @@ const char* const kColumns =
     " Cikis_Ben, Donus_Ben";
 } // namespace
 
-TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
-    : SearchForm(contractWindow, "FormSozlesme_Ara", "SOZ_ARA", "ADOQuerySozlesme_Ara")
+TFormSozlesme_Ara::TFormSozlesme_Ara(ctx::AppContext& context, QWidget* parent)
+    : SearchForm(context, parent, "FormSozlesme_Ara", "SOZ_ARA", "ADOQuerySozlesme_Ara")
 {
     auto* filters = new QHBoxLayout;
     filters->setSpacing(6);
@@ -104,8 +104,8 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(TFormSozlesme& contractWindow)
         setTabOrder(chain[i], chain[i + 1]);
 
     ui::guarded(this, [this] {
-        m_contract.Form_Cevir(this);
-        const QDate today = m_contract.clock().date();
+        m_context.Form_Cevir(this);
+        const QDate today = m_context.clock().date();
         dxDateEdit1->setDate(today);
         dxDateEdit2->setDate(today);
     });

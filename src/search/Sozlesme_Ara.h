@@ -15,7 +15,7 @@ class DateEdit;
 class TFormSozlesme_Ara : public SearchForm {
     Q_OBJECT
 public:
-    explicit TFormSozlesme_Ara(TFormSozlesme& contractWindow);
+    explicit TFormSozlesme_Ara(ctx::AppContext& context, QWidget* parent = nullptr);
 
     // The search: rebuilt from the filters each time.
     void BitBtn3Click();

@@ -1,7 +1,7 @@
 // The company details window and the contract articles window, as the clerk uses them, read
 // back from the database file.
 #include "support/TestSupport.h"
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 #include "support/LibreOffice.h"
 #include "support/Pictures.h"
 
@@ -269,7 +269,7 @@ private slots:
         const QByteArray bmp = encoded(testPicture(33, 17).convertToFormat(QImage::Format_Indexed8), "BMP");
         writeFile(pictures.filePath("logo.bmp"), bmp);
         ContractWindow cw;
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath("logo.bmp"); };
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
@@ -297,7 +297,7 @@ private slots:
         QTemporaryDir pictures;
         writeFile(pictures.filePath(name), bytes);
         ContractWindow cw;
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath(name); };
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
@@ -316,7 +316,7 @@ private slots:
     {
         const QByteArray bmp = encoded(testPicture(20, 10), "BMP");
         ContractWindow cw({}, withLogo(bmp));
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.OpenPictureDialog1 = [](QWidget*) { return QString(); };
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
@@ -353,7 +353,7 @@ private slots:
             writeFile(pictures.filePath(name), bytes);
         const QByteArray logo = encoded(testPicture(20, 10), "BMP");
         ContractWindow cw({}, withLogo(logo));
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath(name); };
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
@@ -450,7 +450,7 @@ private slots:
         data::NewDatabaseOptions options;
         options.english = english;
         ContractWindow cw(options, withLogo(logo));
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath(name); };
         QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
@@ -464,7 +464,7 @@ private slots:
     void logoRemoval()
     {
         ContractWindow cw({}, withLogo(encoded(testPicture(20, 10), "BMP")));
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         QVERIFY(!f.DBImage1->image().isNull());
         QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
@@ -519,7 +519,7 @@ private slots:
     void refusedTaxRateKeepsTheWindowOpen()
     {
         ContractWindow cw;
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.DBEdit1->setFocus();
         testing::typeText(f.DBEdit1, "Ege Oto");
@@ -543,7 +543,7 @@ private slots:
     void keyboardMovesThroughTheFields()
     {
         ContractWindow cw;
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         QStringList order;
         for (int i = 0; i < 16; ++i) {
@@ -937,7 +937,7 @@ private slots:
     void backupOnRequest()
     {
         ContractWindow cw;
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         f.DBEdit1->setFocus();
         testing::typeText(f.DBEdit1, "Yedekli Oto");
@@ -959,7 +959,7 @@ private slots:
         // the folder cannot be made.
         QVERIFY(QDir(QDir(cw.db.folder()).filePath("Yedek")).removeRecursively());
         writeFile(QDir(cw.db.folder()).filePath("Yedek"), "not a folder");
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         QTest::mouseClick(f.BitBtn4, Qt::LeftButton);
         QCOMPARE(cw.prompts.shown.size(), 1);
@@ -1029,7 +1029,7 @@ private slots:
         data::NewDatabaseOptions options;
         options.english = english;
         ContractWindow cw(options);
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         showActive(f);
         auto type = [](QWidget* w, const QString& text) {
             w->setFocus();
@@ -1051,7 +1051,7 @@ private slots:
         QVERIFY(f.grab().save(dir + "/company" + tag + ".png"));
         f.close();
 
-        TFormSozlesme_Madde m(cw.w());
+        TFormSozlesme_Madde m(cw.context(), &cw.w());
         showActive(m);
         typeArticles(&m);
         QTest::keyClick(m.DBRichEdit1, Qt::Key_Return);

@@ -1,5 +1,5 @@
 // The accessories window: opened after a store, rows added, ticked and stored row by row.
-#include "ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "contract/Aksesuarlar.h"
 #include "controls/DbGrid.h"

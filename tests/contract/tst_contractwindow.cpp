@@ -1,6 +1,6 @@
 // The contract window driven as a clerk drives it: keys, Tab and Enter, button clicks; the
 // database file read afterwards.
-#include "ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "controls/DbComboBox.h"
 #include "controls/DbEdit.h"

@@ -1,7 +1,7 @@
 // The contract window at the desk: the office's language and formats on a desktop without a
 // locale (the tests run under C.UTF-8 and pin nothing), keys that never lose typing, input as
 // clerks really give it, and what the window tells about where the clerk is.
-#include "ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
@@ -593,27 +593,27 @@ private slots:
             check(&f);
         }
         {
-            TFormSozlesme_Ara f(cw.w());
+            TFormSozlesme_Ara f(cw.context(), &cw.w());
             check(&f);
         }
         {
-            TFormKiralayan f(cw.w());
+            TFormKiralayan f(cw.context(), &cw.w());
             check(&f);
         }
         {
-            TFormKefil_Ara f(cw.w());
+            TFormKefil_Ara f(cw.context(), &cw.w());
             check(&f);
         }
         {
-            TFormArac_Ara f(cw.w());
+            TFormArac_Ara f(cw.context(), &cw.w());
             check(&f);
         }
         {
-            TFormFirma_Bilgisi f(cw.w());
+            TFormFirma_Bilgisi f(cw.context(), &cw.w());
             check(&f);
         }
         {
-            TFormSozlesme_Madde f(cw.w());
+            TFormSozlesme_Madde f(cw.context(), &cw.w());
             check(&f);
         }
         QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join('\n')));

@@ -1,5 +1,5 @@
 // Pricing on the contract window as a clerk sees it, and the extra charges window.
-#include "ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "contract/Sozlesme_Ek_Bedel.h"
 #include "controls/DbComboBox.h"

@@ -1,5 +1,5 @@
 // The second driver, other address and notes windows, and the fill-in as the clerk sees it.
-#include "ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "contract/Aciklama.h"
 #include "contract/Ev_Adresi.h"

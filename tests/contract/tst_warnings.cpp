@@ -1,5 +1,5 @@
 // Soft warnings: shown on the boxes they are about, following the values, never stopping a store.
-#include "ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "contract/Warnings.h"
 #include "controls/DbDateEdit.h"

@@ -4,7 +4,7 @@
 #include "support/VisibleTexts.h"
 
 #include "company/Firma_Bilgileri.h"
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 #include "controls/DbGrid.h"
 #include "controls/FileDialog.h"
 #include "controls/GridCsv.h"
@@ -293,7 +293,7 @@ private slots:
         data::NewDatabaseOptions options;
         options.english = english;
         testing::ContractWindow cw(options);
-        TFormFirma_Bilgisi f(cw.w());
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         Seen seen;

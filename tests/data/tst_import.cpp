@@ -2,8 +2,8 @@
 // contracts, accessories, company and translations into a new file, all or nothing.
 #include "support/TestSupport.h"
 
-#include "data/AccessImport.h"
-#include "data/MdbReader.h"
+#include "import/AccessImport.h"
+#include "import/MdbReader.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
 

@@ -3,7 +3,7 @@
 // hangs, crashes or passes with rows missing.
 #include "support/TestSupport.h"
 
-#include "data/AccessImport.h"
+#include "import/AccessImport.h"
 #include "db/DbError.h"
 
 #include <QDir>

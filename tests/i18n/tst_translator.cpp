@@ -1,6 +1,7 @@
 // Language lookups and window translation.
 #include "support/TestSupport.h"
 
+#include "controls/FormTranslation.h"
 #include "data/DataModule.h"
 #include "db/DbError.h"
 #include "i18n/Translatable.h"
@@ -113,7 +114,7 @@ private slots:
         for (QWidget* c : std::initializer_list<QWidget*>{label, push, check, radio, tool, group, radioGroup, tabs, edit, combo, grid})
             layout->addWidget(c);
 
-        m_tr->Form_Cevir(&w);
+        ui::Form_Cevir(*m_tr, &w);
 
         QCOMPARE(w.windowTitle(), QStringLiteral("MOTAVEK — Rental Contract"));
         QCOMPARE(label->text(), QStringLiteral("Renter"));
@@ -146,7 +147,7 @@ private slots:
         QWidget w;
         w.setWindowTitle("MOTAVEK");
         auto* label = new QLabel("TC_Kimlik_No", &w);
-        m_tr->Form_Cevir(&w);
+        ui::Form_Cevir(*m_tr, &w);
         QCOMPARE(w.windowTitle(), QStringLiteral("MOTAVEK"));
         QCOMPARE(label->text(), QStringLiteral("TC_Kimlik_No"));
         const auto& t = m_tr->texts();
@@ -159,12 +160,12 @@ private slots:
         start();
         QWidget first;
         first.setWindowTitle("Kaydet");
-        m_tr->Form_Cevir(&first);
+        ui::Form_Cevir(*m_tr, &first);
         m_db->exec("UPDATE Language_Tbl SET Language='Sakla' WHERE Degisken='Kaydet';"
                    "UPDATE Language_Tbl SET Language='Kirada!' WHERE Degisken='Kirada'");
         QWidget second;
         second.setWindowTitle("Kaydet");
-        m_tr->Form_Cevir(&second);
+        ui::Form_Cevir(*m_tr, &second);
         QCOMPARE(first.windowTitle(), QStringLiteral("Kaydet"));
         QCOMPARE(second.windowTitle(), QStringLiteral("Sakla"));
         QCOMPARE(m_tr->texts().Kirada, QStringLiteral("Kirada!"));
@@ -177,7 +178,7 @@ private slots:
         QWidget w;
         w.setWindowTitle("MOTAVEK");
         auto* label = new QLabel("Kaydet", &w);
-        QVERIFY_THROWS_EXCEPTION(db::DbError, m_tr->Form_Cevir(&w));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ui::Form_Cevir(*m_tr, &w));
         QCOMPARE(w.windowTitle(), QStringLiteral("MOTAVEK"));
         QCOMPARE(label->text(), QStringLiteral("Kaydet"));
     }

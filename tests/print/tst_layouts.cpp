@@ -1,7 +1,7 @@
 // The shipped layouts with the longest values a real office writes: every text printed whole,
 // inside its box, and no two words on top of each other. Read back from the PDF itself.
 #include "support/TestSupport.h"
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "print/ContractReport.h"
 #include "report/PreviewWindow.h"

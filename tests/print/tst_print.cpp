@@ -1,6 +1,6 @@
 // Contract printing: the print window, the blank contract, the report data sets and the shipped
 // layouts, checked by what the prepared pages say.
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 #include "support/Pictures.h"
 #include "support/VisibleTexts.h"
 

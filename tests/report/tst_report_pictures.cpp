@@ -5,12 +5,13 @@
 
 #include "report/DataSet.h"
 #include "report/Document.h"
-#include "report/Picture.h"
+#include "picture/Picture.h"
 #include "report/Template.h"
 
 #include <QtTest>
 
 using namespace report;
+using namespace picture;
 using namespace reporttest;
 
 class TestReportPictures : public QObject {

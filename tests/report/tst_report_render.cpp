@@ -4,13 +4,14 @@
 
 #include "report/DataSet.h"
 #include "report/Document.h"
-#include "report/Picture.h"
+#include "picture/Picture.h"
 #include "report/Template.h"
 
 #include <QTextDocument>
 #include <QtTest>
 
 using namespace report;
+using namespace picture;
 using namespace reporttest;
 
 namespace {

@@ -1,5 +1,5 @@
 // The four search windows with the keyboard and the mouse, against real database files.
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 
 #include "controls/DateEdit.h"
 #include "controls/DbEdit.h"
@@ -349,7 +349,7 @@ private slots:
         QFETCH(QString, plate);
         QFETCH(QStringList, kimlik);
         ContractWindow cw({}, kContracts);
-        TFormSozlesme_Ara f(cw.w());
+        TFormSozlesme_Ara f(cw.context(), &cw.w());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(column(f.ADOQuerySozlesme_Ara, "Kimlik"), QStringList{"1"}); // first list: leaving or back "today", 1 May
@@ -383,7 +383,7 @@ private slots:
     void theContractSearchGroupsByADraggedColumn()
     {
         ContractWindow cw({}, kContracts);
-        TFormSozlesme_Ara f(cw.w());
+        TFormSozlesme_Ara f(cw.context(), &cw.w());
         f.show();
         f.CheckBox1->setChecked(false);
         f.BitBtn3->click();
@@ -599,7 +599,7 @@ private slots:
     void groupsFoldLetterCaseAndSortTurkish()
     {
         ContractWindow cw({}, kSpellings);
-        TFormSozlesme_Ara f(cw.w());
+        TFormSozlesme_Ara f(cw.context(), &cw.w());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.CheckBox1->setChecked(false);

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 #include "shell/Kisayol.h"
 #include "shell/ShellLink.h"
 

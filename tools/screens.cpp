@@ -1,5 +1,6 @@
-// Pictures of the windows for a person to look at: written only when MOTAVEK_SCREENSHOTS names
-// a folder (skipped otherwise).
+// motavek-screens FOLDER: pictures of the windows for a person to look at, written into FOLDER.
+// Each window runs offscreen over a fresh database; nothing is checked beyond that it could be
+// pictured, so this is a tool, not a test.
 #include "support/TestSupport.h"
 
 #include "app/Startup.h"
@@ -20,21 +21,20 @@
 #include <QPushButton>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 class TestScreens : public QObject {
     Q_OBJECT
 
     QString m_dir;
 
+public:
+    explicit TestScreens(const QString& dir) : m_dir(dir) {}
+
 private slots:
-    void initTestCase()
-    {
-        m_dir = qEnvironmentVariable("MOTAVEK_SCREENSHOTS");
-        if (m_dir.isEmpty())
-            QSKIP("set MOTAVEK_SCREENSHOTS to a folder to write the pictures");
-        QDir().mkpath(m_dir);
-    }
+    void initTestCase() { QVERIFY(QDir().mkpath(m_dir)); }
 
     void contractWindow_data()
     {
@@ -153,7 +153,7 @@ private slots:
             QVERIFY(d.grab().save(QStringLiteral("%1/%2.png").arg(m_dir, QLatin1String(name))));
         };
         {
-            TFormSozlesme_Ara f(w);
+            TFormSozlesme_Ara f(s.context(), &w);
             f.show();
             f.CheckBox1->setChecked(false);
             f.BitBtn3->click();
@@ -162,15 +162,15 @@ private slots:
             save(f, "search-contracts-grouped");
         }
         {
-            TFormKiralayan f(w);
+            TFormKiralayan f(s.context(), &w);
             save(f, "search-renters");
         }
         {
-            TFormKefil_Ara f(w);
+            TFormKefil_Ara f(s.context(), &w);
             save(f, "search-drivers");
         }
         {
-            TFormArac_Ara f(w);
+            TFormArac_Ara f(s.context(), &w);
             f.DateTimePicker1->setDate(QDate(2026, 5, 7));
             f.setContractPeriod(QDate(2026, 5, 10), QDate(2026, 5, 13));
             f.findChild<QLineEdit*>("Edit1")->setText("48 ABC");
@@ -183,5 +183,24 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreens)
-#include "tst_screens.moc"
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: motavek-screens FOLDER\n");
+        return 2;
+    }
+    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    // Offscreen unless asked otherwise, and a home of its own: the program puts a shortcut on
+    // the desktop when it starts, and that desktop must not be the user's.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    QApplication app(argc, argv);
+    TestScreens screens(dir);
+    char* args[] = {argv[0]};
+    return QTest::qExec(&screens, 1, args);
+}
+
+#include "screens.moc"

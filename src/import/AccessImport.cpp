@@ -1,6 +1,6 @@
 #include "AccessImport.h"
 
-#include "NewDatabase.h"
+#include "data/NewDatabase.h"
 
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"

@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QString>
 
-namespace report {
+namespace picture {
 
 // How large a picture the program reads at all. JPEGs and plain bitmaps are decoded straight
 // at the size they are wanted in, so even a camera's largest picture costs little memory; other
@@ -39,4 +39,4 @@ DecodedPicture readPicture(const QByteArray& bytes, int maxSide = 0);
 // The same, reduced to the image: null (with `error` set, in English) when there is none.
 QImage decodePicture(const QByteArray& bytes, QString* error = nullptr, int maxSide = 0);
 
-} // namespace report
+} // namespace picture

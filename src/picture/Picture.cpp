@@ -6,7 +6,7 @@
 #include <QtMath>
 #include <vector>
 
-namespace report {
+namespace picture {
 
 namespace {
 
@@ -214,4 +214,4 @@ QImage decodePicture(const QByteArray& bytes, QString* error, int maxSide)
     return std::move(p.image);
 }
 
-} // namespace report
+} // namespace picture

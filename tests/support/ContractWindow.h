@@ -31,6 +31,8 @@ struct ContractWindow {
     }
 
     TFormSozlesme& w() { return startup->mainWindow(); }
+    // What the program gives every window, for a window opened here rather than by a command.
+    ctx::AppContext& context() { return startup->context(); }
     db::Query& q() { return w().ADOQuerySozlesme; }
     QWidget* focus() const { return QApplication::focusWidget(); }
     QString focusName() const { return focus() ? focus()->objectName() : QString(); }
