@@ -154,7 +154,7 @@ TFormSozlesme::TFormSozlesme(ctx::AppContext& context, QWidget* parent)
       m_context(context),
       m_translator(context.translator()),
       m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; }),
-      m_rules({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar}, dataModule.ADOQueryFirma_,
+      m_rules({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar}, context.DataModule1.ADOQueryFirma_,
               m_translator.texts(), [this] { return clock(); }),
       fillIn(ADOQuerySozlesme, ADOQueryGecmis, [this](const QString& c, const QString& v) { Gecmis_Ac(c, v); })
 {
