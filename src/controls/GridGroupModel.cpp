@@ -192,8 +192,65 @@ bool GridGroupModel::isPaged() const
 
 void GridGroupModel::buildFromDatabase()
 {
+    QStringList fields;
+    for (int column : m_levelColumns)
+        fields << m_source->column(column).fieldName;
+    // The database counts every combination of spellings; spellings folded as the searches fold
+    // letters make one group, headed by its most common spelling (the one met first of equally
+    // common ones).
+    const std::vector<db::Query::ValueCount> counts = m_source->query()->countBy(fields);
+    const int depth = levels();
+    std::vector<QHash<QString, int>> children(1);
+    struct Spelling {
+        qint64 count = 0;
+        qint64 place = 0;
+    };
+    std::vector<QHash<QString, Spelling>> spellings(1);
+    for (const db::Query::ValueCount& v : counts) {
+        int g = 0;
+        for (int level = 0; level < depth; ++level) {
+            const QVariant& value = v.values[level];
+            const QString key = keyOfValue(value);
+            auto it = children[static_cast<size_t>(g)].constFind(key);
+            int child;
+            if (it == children[static_cast<size_t>(g)].constEnd()) {
+                child = static_cast<int>(m_groups.size());
+                children[static_cast<size_t>(g)].insert(key, child);
+                Group created;
+                created.parent = g;
+                created.level = level + 1;
+                created.key = key;
+                created.value = value;
+                created.loaded = level + 1 < depth; // the rows are read when it is opened
+                m_groups.push_back(std::move(created));
+                m_groups[static_cast<size_t>(g)].groups.push_back(child);
+                children.emplace_back();
+                spellings.emplace_back();
+            } else {
+                child = it.value();
+            }
+            g = child;
+            Group& group = m_groups[static_cast<size_t>(g)];
+            group.count += static_cast<int>(v.count);
+            if (!group.stored.contains(v.stored[level]))
+                group.stored << v.stored[level];
+            Spelling& spelling = spellings[static_cast<size_t>(g)][value.toString()];
+            if (spelling.count == 0 || v.firstPlace < spelling.place)
+                spelling.place = v.firstPlace;
+            spelling.count += v.count;
+            const Spelling heading = spellings[static_cast<size_t>(g)].value(group.value.toString());
+            if (spelling.count > heading.count || (spelling.count == heading.count && spelling.place < heading.place))
+                group.value = value;
+        }
+    }
     m_groups[0].count = m_source->rowCount();
-    m_groups[0].groups = databaseGroups(0, 1);
+    for (Group& group : m_groups) {
+        std::stable_sort(group.groups.begin(), group.groups.end(), [&](int a, int b) {
+            return compareValues(m_groups[static_cast<size_t>(a)].value, m_groups[static_cast<size_t>(b)].value) < 0;
+        });
+        for (size_t i = 0; i < group.groups.size(); ++i)
+            m_groups[static_cast<size_t>(group.groups[i])].row = static_cast<int>(i);
+    }
 }
 
 QList<db::Query::Filter> GridGroupModel::filtersOf(int g) const
@@ -204,53 +261,6 @@ QList<db::Query::Filter> GridGroupModel::filtersOf(int g) const
         filters.prepend({m_source->column(m_levelColumns[static_cast<size_t>(group.level - 1)]).fieldName, group.stored});
     }
     return filters;
-}
-
-std::vector<int> GridGroupModel::databaseGroups(int parent, int level)
-{
-    const int column = m_levelColumns[static_cast<size_t>(level - 1)];
-    // The database counts every spelling; spellings folded as the searches fold letters make one
-    // group, headed by the most common spelling (the one met first of equally common ones).
-    const std::vector<db::Query::ValueCount> counts =
-        m_source->query()->countBy(m_source->column(column).fieldName, filtersOf(parent));
-    QHash<QString, int> byKey;
-    QHash<int, std::pair<qint64, qint64>> head; // group: count and place of its heading spelling
-    std::vector<int> children;
-    for (const db::Query::ValueCount& v : counts) {
-        const QString key = keyOfValue(v.value);
-        const auto it = byKey.constFind(key);
-        int g;
-        if (it == byKey.constEnd()) {
-            g = static_cast<int>(m_groups.size());
-            byKey.insert(key, g);
-            Group created;
-            created.parent = parent;
-            created.level = level;
-            created.key = key;
-            created.value = v.value;
-            created.loaded = false;
-            m_groups.push_back(std::move(created));
-            children.push_back(g);
-            head.insert(g, {v.count, v.firstPlace});
-        } else {
-            g = it.value();
-            auto& [count, place] = head[g];
-            if (v.count > count || (v.count == count && v.firstPlace < place)) {
-                m_groups[static_cast<size_t>(g)].value = v.value;
-                count = v.count;
-                place = v.firstPlace;
-            }
-        }
-        Group& group = m_groups[static_cast<size_t>(g)];
-        group.count += static_cast<int>(v.count);
-        group.stored << v.stored;
-    }
-    std::stable_sort(children.begin(), children.end(), [&](int a, int b) {
-        return compareValues(m_groups[static_cast<size_t>(a)].value, m_groups[static_cast<size_t>(b)].value) < 0;
-    });
-    for (size_t i = 0; i < children.size(); ++i)
-        m_groups[static_cast<size_t>(children[i])].row = static_cast<int>(i);
-    return children;
 }
 
 bool GridGroupModel::canFetchMore(const QModelIndex& parent) const
@@ -265,18 +275,6 @@ void GridGroupModel::fetchMore(const QModelIndex& parent)
     if (g <= 0 || m_groups[static_cast<size_t>(g)].loaded)
         return;
     // Read first, then announced and put in place: the views hear of rows that are there.
-    if (m_groups[static_cast<size_t>(g)].level < levels()) {
-        std::vector<int> children = databaseGroups(g, m_groups[static_cast<size_t>(g)].level + 1);
-        if (!children.empty())
-            beginInsertRows(parent, 0, static_cast<int>(children.size()) - 1);
-        Group& group = m_groups[static_cast<size_t>(g)];
-        group.loaded = true;
-        const bool any = !children.empty();
-        group.groups = std::move(children);
-        if (any)
-            endInsertRows();
-        return;
-    }
     std::vector<int> rows = m_source->query()->rowsWhere(filtersOf(g));
     if (!rows.empty())
         beginInsertRows(parent, 0, static_cast<int>(rows.size()) - 1);

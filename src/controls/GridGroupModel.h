@@ -16,8 +16,8 @@ class QueryTableModel;
 // The rows of a QueryTableModel grouped as a tree by one or more of its columns, in the order
 // given: group rows "Caption: value (count)" holding the next level, the last level holding the
 // rows themselves. Only the shown columns appear. A list held in memory is grouped in one pass
-// over its values; a list read by pages is grouped by the database (its groups and counts), and
-// a group's contents are read when it is opened (fetchMore).
+// over its values; a list read by pages is grouped by the database (every level's groups and
+// counts in one statement), and a group's rows are read when it is opened (fetchMore).
 class GridGroupModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -78,8 +78,6 @@ private:
     void build();
     void buildFromDatabase();
     bool isPaged() const;
-    // The groups of `level` under `parent`, read from the database (made, not yet shown).
-    std::vector<int> databaseGroups(int parent, int level);
     QList<db::Query::Filter> filtersOf(int g) const; // the values leading to group `g`
     static QString keyOfValue(const QVariant& v);
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);

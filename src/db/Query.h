@@ -138,13 +138,14 @@ public:
         QVariantList stored;
     };
     struct ValueCount {
-        QVariant stored; // as in the file
-        QVariant value;  // as the field reads it (a date as a date)
+        QVariantList stored; // per field, as in the file
+        QVariantList values; // per field, as the field reads it (a date as a date)
         qint64 count = 0;
         qint64 firstPlace = 0; // of its row met first: the smaller, the earlier in the list
     };
-    // The list's rows within `filters`, counted by each stored value of `field`.
-    std::vector<ValueCount> countBy(const QString& field, const QList<Filter>& filters) const;
+    // The list's rows within `filters`, counted by each combination of the stored values of
+    // `fields` (every spelling apart).
+    std::vector<ValueCount> countBy(const QStringList& fields, const QList<Filter>& filters = {}) const;
     // The rows within `filters`, as row numbers in the list's order.
     std::vector<int> rowsWhere(const QList<Filter>& filters) const;
     // The key of a paged list's row (reads keys as valueAt does); 0 when out of range.

@@ -308,32 +308,43 @@ void bindFilters(Statement& s, const QList<Query::Filter>& filters)
 
 } // namespace
 
-std::vector<Query::ValueCount> Query::countBy(const QString& field, const QList<Filter>& filters) const
+std::vector<Query::ValueCount> Query::countBy(const QStringList& fields, const QList<Filter>& filters) const
 {
     std::vector<ValueCount> out;
-    if (!m_pager || !isActive())
+    if (!m_pager || !isActive() || fields.isEmpty())
         return out;
     const Pager& p = *m_pager;
-    const int column = fieldIndex(field);
-    if (column < 0)
-        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
+    std::vector<int> columns;
+    QStringList names;
+    QStringList groups;
+    for (const QString& field : fields) {
+        const int column = fieldIndex(field);
+        if (column < 0)
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
+        columns.push_back(column);
+        names << m_columns[static_cast<size_t>(column)].name;
+        groups << names.last() + QStringLiteral(" COLLATE BINARY");
+    }
     // Every spelling apart (the grid folds them as the searches do), with the key of its first
     // row in the list's own order for a tie between spellings.
     const bool newestFirst = p.statementOrder.isEmpty() || p.statementOrder.first().descending;
-    const QString name = m_columns[static_cast<size_t>(column)].name;
+    const int n = static_cast<int>(columns.size());
     Statement s(m_connection,
-                QStringLiteral("SELECT %1, count(*), %2(%3) FROM (%4)%5 GROUP BY %1 COLLATE BINARY")
-                    .arg(name, newestFirst ? QStringLiteral("max") : QStringLiteral("min"), p.keyField, p.body,
-                         filterClause(filters)),
+                QStringLiteral("SELECT %1, count(*), %2(%3) FROM (%4)%5 GROUP BY %6")
+                    .arg(names.join(QLatin1Char(',')), newestFirst ? QStringLiteral("max") : QStringLiteral("min"),
+                         p.keyField, p.body, filterClause(filters), groups.join(QLatin1Char(','))),
                 m_name);
     bindParams(s);
     bindFilters(s, filters);
     while (s.step()) {
         ValueCount v;
-        v.stored = s.value(0);
-        v.value = cooked(column, readColumn(s, 0, m_columns[static_cast<size_t>(column)].kind));
-        v.count = s.integer(1);
-        v.firstPlace = newestFirst ? -s.integer(2) : s.integer(2);
+        for (int i = 0; i < n; ++i) {
+            const int column = columns[static_cast<size_t>(i)];
+            v.stored << s.value(i);
+            v.values << cooked(column, readColumn(s, i, m_columns[static_cast<size_t>(column)].kind));
+        }
+        v.count = s.integer(n);
+        v.firstPlace = newestFirst ? -s.integer(n + 1) : s.integer(n + 1);
         out.push_back(std::move(v));
     }
     return out;

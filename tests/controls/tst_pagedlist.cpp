@@ -269,7 +269,8 @@ private slots:
             QCOMPARE(groups.groupCount(g), wholeGroups.groupCount(wholeGroups.index(r, 0)));
             QVERIFY(folded.values().contains(groups.groupCount(g)));
             total += groups.groupCount(g);
-            QCOMPARE(groups.rowCount(g), 0); // read when opened
+            // Groups within groups are counted at once; rows are read when their group opens.
+            QCOMPARE(groups.rowCount(g), fields.size() > 1 ? wholeGroups.rowCount(wholeGroups.index(r, 0)) : 0);
             QVERIFY(groups.hasChildren(g));
         }
         QCOMPARE(total, kContracts);
