@@ -8,6 +8,7 @@
 #include "Statement.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace db {
 
@@ -72,6 +73,18 @@ QList<SqlDialect::OrderTerm> effectiveOrder(const QString& keyField, const QList
     if (!endsOnKey)
         terms.append({keyField, true}); // equal values: the newest first
     return terms;
+}
+
+// The list in order of its key alone: its keys read in any order (the engine then takes its
+// smallest index instead of walking the whole table) and put in order here.
+bool keyOrderOnly(const QList<SqlDialect::OrderTerm>& order) { return order.size() == 1; }
+
+void putInKeyOrder(std::vector<qint64>& keys, const QList<SqlDialect::OrderTerm>& order)
+{
+    if (order.first().descending)
+        std::sort(keys.begin(), keys.end(), std::greater<qint64>());
+    else
+        std::sort(keys.begin(), keys.end());
 }
 
 QList<SqlDialect::OrderTerm> reversed(QList<SqlDialect::OrderTerm> terms)
@@ -185,7 +198,10 @@ std::vector<qint64> Query::readKeys(bool backwards, int limit) const
     QList<SqlDialect::OrderTerm> order = effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
     if (backwards)
         order = reversed(order);
-    QString statement = QStringLiteral("SELECT %1 FROM (%2) %3").arg(p.keyField, p.body, SqlDialect::orderByClause(order));
+    const bool sortHere = limit <= 0 && keyOrderOnly(order);
+    QString statement = QStringLiteral("SELECT %1 FROM (%2)").arg(p.keyField, p.body);
+    if (!sortHere)
+        statement += QLatin1Char(' ') + SqlDialect::orderByClause(order);
     if (limit > 0)
         statement += QStringLiteral(" LIMIT %1").arg(limit);
     Statement s(m_connection, statement, m_name);
@@ -194,6 +210,8 @@ std::vector<qint64> Query::readKeys(bool backwards, int limit) const
     keys.reserve(static_cast<size_t>(limit > 0 ? limit : p.count));
     while (s.step())
         keys.push_back(s.integer(0));
+    if (sortHere)
+        putInKeyOrder(keys, order);
     return keys;
 }
 
@@ -357,14 +375,18 @@ std::vector<int> Query::rowsWhere(const QList<Filter>& filters) const
         return out;
     Pager& p = *m_pager;
     const QList<SqlDialect::OrderTerm> order = effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
+    const bool sortHere = keyOrderOnly(order);
     Statement s(m_connection,
-                QStringLiteral("SELECT %1 FROM (%2)%3 %4").arg(p.keyField, p.body, filterClause(filters), SqlDialect::orderByClause(order)),
+                QStringLiteral("SELECT %1 FROM (%2)%3 %4")
+                    .arg(p.keyField, p.body, filterClause(filters), sortHere ? QString() : SqlDialect::orderByClause(order)),
                 m_name);
     bindParams(s);
     bindFilters(s, filters);
     std::vector<qint64> keys;
     while (s.step())
         keys.push_back(s.integer(0));
+    if (sortHere)
+        putInKeyOrder(keys, order);
     if (keys.empty())
         return out;
     // Both in the list's order: one walk along the list finds their rows.
