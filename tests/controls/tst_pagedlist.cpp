@@ -1,5 +1,6 @@
 // A long list read by pages: the same rows as a plain read in every order, from either end,
 // grouped and counted by the database, chosen after scrolling, and written to a spreadsheet.
+#include "contract/ContractWindow.h"
 #include "support/TestSupport.h"
 
 #include "controls/DbGrid.h"
@@ -12,11 +13,15 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlDialect.h"
+#include "search/Sozlesme_Ara.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QFile>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
@@ -366,6 +371,43 @@ private slots:
         QCOMPARE(q->fieldByName("Ad").asString(), firstName("Desc"));
         QCOMPARE(table->currentIndex().row(), 0);
         picture(&window, "paged-list-sorted");
+    }
+
+    void theContractSearchListsEveryContract()
+    {
+        testing::ContractWindow cw({}, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Model, Tip, Cikis_Tarihi, Cikis_Saati,"
+            " Donus_Tarihi, Donus_Saati, Dondu)"
+            " SELECT rtrim(substr('AhmetAyşe Cem  ÇağlaŞule ', 1 + 5 * (i % 5), 5)), 'Yılmaz', 'Sürücü', '48 AB ' || (100 + i % 450),"
+            " rtrim(substr('Fiat   Tofaş  Renault', 1 + 7 * (i % 3), 7)), '2024', 'Egea', date('2024-01-01', '+' || (i / 4) || ' days'),"
+            " '09:30:00', date('2024-01-03', '+' || (i / 4) || ' days'), '18:00:00', 'Döndü' FROM n").arg(kContracts));
+        TFormSozlesme_Ara f(cw.w());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.CheckBox1->setChecked(false);
+        f.BitBtn3->click();
+        QVERIFY(f.list().isPaged());
+        QCOMPARE(f.list().recordCount(), kContracts);
+        // The count is said, and the scroll bar spans every contract.
+        const auto* count = f.findChild<QLabel*>("LabelKayitSayisi");
+        QVERIFY(count);
+        QCOMPARE(count->text(), QLocale().toString(kContracts));
+        QScrollBar* bar = f.dxDBGrid1->tableView()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum() + bar->pageStep(), kContracts);
+        QVERIFY(f.list().rowsHeld() < 500);
+        picture(&f, "search-contracts-every-contract");
+        bar->setValue(bar->maximum());
+        picture(&f, "search-contracts-every-contract-end");
+        QCOMPARE(f.dxDBGrid1->model()->data(f.dxDBGrid1->model()->index(kContracts - 1, f.dxDBGrid1->columnOf("Kimlik"))).toLongLong(),
+                 cw.db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
+        f.dxDBGrid1->groupBy("Marka");
+        const ui::GridGroupModel* groups = f.dxDBGrid1->groupModel();
+        QCOMPARE(groups->rowCount(), 3);
+        QCOMPARE(groups->index(0, 0).data().toString(),
+                 QStringLiteral("Marka: Fiat (%1)").arg(cw.db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Fiat'").toInt()));
+        picture(&f, "search-contracts-every-contract-grouped");
     }
 
     // ---- spreadsheet ----------------------------------------------------------------------------
