@@ -1,5 +1,7 @@
 // One keystroke of each prefix search (query and grid), one contract search by a week's dates,
 // and opening each search window, on 200,000 contracts; each beside the same SQL run bare.
+// Then the whole contract list: its first screen, its end, sorted, grouped and written to a
+// spreadsheet, read by pages and (as before) read whole, with the memory each takes.
 #include "Generator.h"
 
 #include "app/Startup.h"
@@ -12,13 +14,23 @@
 #include "search/PrefixList.h"
 #include "search/Sozlesme_Ara.h"
 #include "controls/DateEdit.h"
+#include "controls/GridCsv.h"
+#include "controls/GridGroupModel.h"
 #include "db/DatabaseFile.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <fstream>
+#include <string>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
@@ -174,6 +186,195 @@ BENCHMARK(opening<TFormKiralayan>)->Name("BM_OpenRenterSearch")->Unit(benchmark:
 BENCHMARK(opening<TFormKefil_Ara>)->Name("BM_OpenDriverSearch")->Unit(benchmark::kMillisecond);
 BENCHMARK(opening<TFormArac_Ara>)->Name("BM_OpenVehicleSearch")->Unit(benchmark::kMillisecond);
 BENCHMARK(opening<TFormSozlesme_Ara>)->Name("BM_OpenContractSearch")->Unit(benchmark::kMillisecond);
+
+// ---- the whole contract list ----------------------------------------------------------------
+
+// Kilobytes of /proc/self/status: VmRSS (now) or VmHWM (the most so far).
+double statusKb(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(name) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(key.size()));
+    }
+    return 0;
+}
+
+void press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(w, &up);
+}
+
+// The contract search with its date box unticked, as a clerk lists every contract; `paged`
+// false reads the list whole, as it was read before.
+struct WholeList {
+    explicit WholeList(bool paged) : form(app().mainWindow())
+    {
+        if (!paged)
+            form.list().setPaging(QString());
+        form.show();
+        QCoreApplication::processEvents();
+        form.CheckBox1->setChecked(false);
+    }
+    void filter()
+    {
+        form.BitBtn3->click();
+        shown();
+    }
+    void shown()
+    {
+        QAbstractItemView* view = form.dxDBGrid1->isGrouped() ? static_cast<QAbstractItemView*>(form.dxDBGrid1->treeView())
+                                                             : form.dxDBGrid1->tableView();
+        view->viewport()->repaint();
+    }
+    QTableView* table() { return form.dxDBGrid1->tableView(); }
+    TFormSozlesme_Ara form;
+};
+
+void memoryCounters(benchmark::State& state, double rssBefore)
+{
+    state.counters["rss_growth_MB"] = (statusKb("VmRSS") - rssBefore) / 1024.0;
+    state.counters["peak_MB"] = statusKb("VmHWM") / 1024.0;
+}
+
+// Filtrele with every contract: the first screen of rows, then the first thousand rows paged
+// through (memory: what the list holds after that, beside what it held before it opened).
+void wholeListFirstScreen(benchmark::State& state, bool paged)
+{
+    app();
+    const double before = statusKb("VmRSS");
+    WholeList w(paged);
+    for (auto _ : state)
+        w.filter();
+    QTableView* table = w.table();
+    table->setFocus();
+    while (table->currentIndex().row() < 1000) {
+        press(table, Qt::Key_PageDown);
+        w.shown();
+    }
+    state.counters["rows"] = w.form.list().recordCount();
+    state.counters["rows_held"] = w.form.list().rowsHeld();
+    memoryCounters(state, before);
+}
+void BM_WholeList_FirstScreen_Paged(benchmark::State& s) { wholeListFirstScreen(s, true); }
+void BM_WholeList_FirstScreen_ReadWhole(benchmark::State& s) { wholeListFirstScreen(s, false); }
+BENCHMARK(BM_WholeList_FirstScreen_Paged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WholeList_FirstScreen_ReadWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+// Ctrl+End on a list just opened: the last rows shown.
+void BM_WholeList_End(benchmark::State& state)
+{
+    WholeList w(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.filter();
+        w.table()->setFocus();
+        state.ResumeTiming();
+        press(w.table(), Qt::Key_End, Qt::ControlModifier);
+        w.shown();
+    }
+    state.counters["last_row"] = w.table()->currentIndex().row();
+}
+BENCHMARK(BM_WholeList_End)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The scroll bar dragged to the bottom of a list just opened.
+void BM_WholeList_ScrollBarToBottom(benchmark::State& state)
+{
+    WholeList w(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.filter();
+        state.ResumeTiming();
+        w.table()->verticalScrollBar()->setValue(w.table()->verticalScrollBar()->maximum());
+        w.shown();
+    }
+}
+BENCHMARK(BM_WholeList_ScrollBarToBottom)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A clicked column header: sorted by the database, the first screen shown.
+void wholeListSorted(benchmark::State& state, const char* field)
+{
+    WholeList w(true);
+    w.filter();
+    const int column = w.form.dxDBGrid1->columnOf(QLatin1String(field));
+    for (auto _ : state) {
+        w.form.dxDBGrid1->sortByColumn(column); // up, then down, then up ...
+        w.shown();
+    }
+    state.counters["rows"] = w.form.list().recordCount();
+}
+void BM_WholeList_Sort_Name(benchmark::State& s) { wholeListSorted(s, "Ad"); }
+void BM_WholeList_Sort_Make(benchmark::State& s) { wholeListSorted(s, "Marka"); }
+void BM_WholeList_Sort_OutDate(benchmark::State& s) { wholeListSorted(s, "Cikis_Tarihi"); }
+void BM_WholeList_Sort_State(benchmark::State& s) { wholeListSorted(s, "Dondu"); }
+BENCHMARK(BM_WholeList_Sort_Name)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WholeList_Sort_Make)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WholeList_Sort_OutDate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WholeList_Sort_State)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A column header dragged onto the group panel: the groups with their counts shown, the current
+// contract's group opened.
+void wholeListGrouped(benchmark::State& state, bool paged, const char* field)
+{
+    WholeList w(paged);
+    w.filter();
+    for (auto _ : state) {
+        w.form.dxDBGrid1->groupBy(QLatin1String(field));
+        w.shown();
+        state.PauseTiming();
+        w.form.dxDBGrid1->clearGrouping();
+        state.ResumeTiming();
+    }
+    w.form.dxDBGrid1->groupBy(QLatin1String(field));
+    state.counters["groups"] = w.form.dxDBGrid1->groupModel()->rowCount();
+}
+void BM_WholeList_Group_Make_Paged(benchmark::State& s) { wholeListGrouped(s, true, "Marka"); }
+void BM_WholeList_Group_Plate_Paged(benchmark::State& s) { wholeListGrouped(s, true, "Arac_Plaka"); }
+void BM_WholeList_Group_Make_ReadWhole(benchmark::State& s) { wholeListGrouped(s, false, "Marka"); }
+BENCHMARK(BM_WholeList_Group_Make_Paged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WholeList_Group_Plate_Paged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WholeList_Group_Make_ReadWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+// The groups and counts alone, from the grouping model.
+void BM_WholeList_GroupCounts_Make(benchmark::State& state)
+{
+    WholeList w(true);
+    w.filter();
+    ui::GridGroupModel groups(w.form.dxDBGrid1->model());
+    for (auto _ : state) {
+        groups.setGroupFields({QStringLiteral("Marka")});
+        state.PauseTiming();
+        groups.setGroupFields({});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WholeList_GroupCounts_Make)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Every contract written to a spreadsheet file (memory: the most the program held).
+void wholeListCsv(benchmark::State& state, bool paged)
+{
+    app();
+    const double before = statusKb("VmRSS");
+    WholeList w(paged);
+    w.filter();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    ui::csvFileChooser() = [path](QWidget*, const QString&, const ui::Lookup&) { return path; };
+    ui::csvProgress() = [](QWidget*, int, const ui::Lookup&) -> std::unique_ptr<ui::CsvProgress> { return nullptr; };
+    for (auto _ : state)
+        ui::exportCsv(*w.form.dxDBGrid1);
+    state.counters["MB_written"] = static_cast<double>(QFileInfo(path).size()) / 1048576.0;
+    memoryCounters(state, before);
+}
+void BM_WholeList_Csv_Paged(benchmark::State& s) { wholeListCsv(s, true); }
+void BM_WholeList_Csv_ReadWhole(benchmark::State& s) { wholeListCsv(s, false); }
+BENCHMARK(BM_WholeList_Csv_Paged)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WholeList_Csv_ReadWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 } // namespace
 

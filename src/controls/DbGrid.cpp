@@ -122,6 +122,7 @@ DbGrid::DbGrid(QWidget* parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnLayout(m_model->columnCount() != m_laidOutColumns);
+        showSortIndicator();
         syncView();
     });
     // A group closed over the selected row: the group row is what the clerk sees selected now.
@@ -580,6 +581,34 @@ bool DbGrid::isUntouchedNewRow() const
 
 void DbGrid::emitDoubleClicked() { emit doubleClicked(); }
 
+bool DbGrid::canSort() const
+{
+    const db::Query* query = dataSet();
+    return query && query->isPaged() && query->isActive();
+}
+
+void DbGrid::sortByColumn(int column)
+{
+    db::Query* query = dataSet();
+    if (!canSort() || column < 0 || column >= m_model->columnCount() || !leaveEditor())
+        return;
+    const QString field = m_model->column(column).fieldName;
+    // The first click sorts up, the next one down.
+    const bool descending = query->sortField().compare(field, Qt::CaseInsensitive) == 0 && !query->isSortedDescending();
+    if (guarded(window(), [&] { query->sortBy(field, descending); }))
+        showSortIndicator();
+}
+
+void DbGrid::showSortIndicator()
+{
+    const db::Query* query = dataSet();
+    const int column = query && query->isPaged() ? m_model->columnOf(query->sortField()) : -1;
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header->setSortIndicator(column, query->isSortedDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 QString DbGrid::treeField(int section) const
 {
     const int column = m_groups->sourceColumn(section);
@@ -605,7 +634,7 @@ void DbGrid::syncView()
         return;
     const int row = m_model->currentRow();
     if (isGrouped()) {
-        const QModelIndex index = m_groups->indexOfSourceRow(row);
+        const QModelIndex index = m_groups->revealSourceRow(row);
         if (index.isValid() || row < 0)
             setViewCurrent(m_tree, index);
         if (index.isValid())

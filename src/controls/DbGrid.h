@@ -83,6 +83,10 @@ public:
     // Model row of the data set's current record (the new row while inserting), -1 without one.
     int currentRow() const;
 
+    // A list read by pages sorts in the database by a clicked column header: up, then down.
+    bool canSort() const;
+    void sortByColumn(int column);
+
     // What the row the clerk sees selected is: a row of the data set (the data set stands on
     // it), a group row of the grouped list, or nothing to choose (an empty list, or no row
     // selected that can be seen).
@@ -134,6 +138,7 @@ private:
     bool cancelRow();
     bool isUntouchedNewRow() const;
     void emitDoubleClicked();
+    void showSortIndicator();
     QString treeField(int section) const; // field of a column of the grouped tree
     bool isClosing() const { return m_closing; }
 

@@ -10,7 +10,9 @@
 #include "i18n/Translator.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QDir>
+#include <QProgressDialog>
 
 namespace ui {
 
@@ -61,14 +63,21 @@ QString field(const QString& text, QChar separator)
 }
 } // namespace
 
-QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QChar separator)
+bool writeCsv(QIODevice& out, const QAbstractItemModel& model, const QList<int>& columns, QChar separator,
+              const std::function<bool(int, int)>& progress)
 {
-    QString out;
     QStringList line;
+    const auto put = [&] { return out.write((line.join(separator) + QLatin1String("\r\n")).toUtf8()) >= 0; };
+    if (out.write("\xEF\xBB\xBF") < 0)
+        return false;
     for (int c : columns)
         line << field(defused(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()), separator);
-    out += line.join(separator) + QLatin1String("\r\n");
-    for (int r = 0; r < model.rowCount(); ++r) {
+    if (!put())
+        return false;
+    const int rows = model.rowCount();
+    // Often enough for a moving bar, seldom enough to cost nothing.
+    constexpr int block = 256;
+    for (int r = 0; r < rows; ++r) {
         line.clear();
         for (int c : columns) {
             const QModelIndex i = model.index(r, c);
@@ -78,10 +87,70 @@ QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QCh
                                      : model.data(i, Qt::DisplayRole).toString();
             line << field(isNumber(model, i) ? text : defused(text), separator);
         }
-        out += line.join(separator) + QLatin1String("\r\n");
+        if (!put())
+            return false;
+        if (progress && ((r + 1) % block == 0 || r + 1 == rows) && !progress(r + 1, rows))
+            return false;
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return true;
 }
+
+QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QChar separator)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeCsv(buffer, model, columns, separator);
+    return buffer.data();
+}
+
+namespace {
+
+class WindowProgress : public CsvProgress {
+public:
+    WindowProgress(QWidget* parent, int rows, const Lookup& lookup)
+    {
+        const auto say = [&](const QString& key, const QString& english) {
+            const QString text = lookup ? lookup(key) : key;
+            return text == key ? english : text;
+        };
+        m_dialog = std::make_unique<QProgressDialog>(say(QStringLiteral("Liste_Yaziliyor"), QStringLiteral("Writing the list…")),
+                                                     say(QStringLiteral("Iptal"), QStringLiteral("Cancel")), 0, rows, parent);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setMinimumDuration(400); // a short list is written before it would show
+        m_dialog->setAutoReset(false);
+        m_dialog->setValue(0);
+    }
+    bool update(int written, int) override
+    {
+        m_dialog->setValue(written); // also lets the Cancel button be pressed
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+} // namespace
+
+std::function<std::unique_ptr<CsvProgress>(QWidget*, int, const Lookup&)>& csvProgress()
+{
+    static std::function<std::unique_ptr<CsvProgress>(QWidget*, int, const Lookup&)> make =
+        [](QWidget* parent, int rows, const Lookup& lookup) -> std::unique_ptr<CsvProgress> {
+        return std::make_unique<WindowProgress>(parent, rows, lookup);
+    };
+    return make;
+}
+
+namespace {
+db::FileError writeError(const Lookup& lookup, const QString& path, const QString& reason)
+{
+    const QString key = QStringLiteral("Liste_Yazilamadi");
+    QString text = lookup ? lookup(key) : key;
+    if (text == key)
+        text = QStringLiteral("The list could not be written to \"%1\": %2");
+    return db::FileError(text.arg(QDir::toNativeSeparators(path), reason));
+}
+} // namespace
 
 Lookup csvLookup(const DbGrid& grid)
 {
@@ -125,16 +194,23 @@ void exportCsv(DbGrid& grid)
             if (c.visible && index >= 0)
                 columns << index;
         }
-        // Names and identity numbers: for the owner's eyes only; a failed write leaves any earlier
-        // file as it was.
+        // Names and identity numbers: for the owner's eyes only; a failed or stopped write leaves
+        // any earlier file as it was.
         data::PrivateFile file(path);
-        if (!file.open() || file.device()->write(toCsv(*model, columns, csvSeparator())) < 0 || !file.commit()) {
-            const QString key = QStringLiteral("Liste_Yazilamadi");
-            QString text = lookup ? lookup(key) : key;
-            if (text == key)
-                text = QStringLiteral("The list could not be written to \"%1\": %2");
-            throw db::FileError(text.arg(QDir::toNativeSeparators(path), file.errorString()));
-        }
+        if (!file.open())
+            throw writeError(lookup, path, file.errorString());
+        const std::unique_ptr<CsvProgress> progress = csvProgress()(grid.window(), model->rowCount(), lookup);
+        bool stopped = false;
+        const bool written = writeCsv(*file.device(), *model, columns, csvSeparator(), [&](int done, int rows) {
+            stopped = progress && !progress->update(done, rows);
+            return !stopped;
+        });
+        if (stopped)
+            return; // the temporary file goes with `file`
+        if (!written)
+            throw writeError(lookup, path, file.device()->errorString());
+        if (!file.commit())
+            throw writeError(lookup, path, file.errorString());
     });
 }
 

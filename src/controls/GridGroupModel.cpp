@@ -1,6 +1,7 @@
 #include "GridGroupModel.h"
 
 #include "QueryTableModel.h"
+#include "db/Query.h"
 #include "db/SqlDialect.h"
 
 #include <QDateTime>
@@ -79,7 +80,11 @@ void GridGroupModel::rebuild()
 
 QString GridGroupModel::keyOf(int row, int sourceColumn) const
 {
-    const QVariant v = m_source->rawValue(row, sourceColumn);
+    return keyOfValue(m_source->rawValue(row, sourceColumn));
+}
+
+QString GridGroupModel::keyOfValue(const QVariant& v)
+{
     if (v.isNull())
         return QString();
     switch (v.typeId()) {
@@ -102,8 +107,7 @@ void GridGroupModel::build()
     m_groups.assign(1, Group());
     m_columns.clear();
     m_levelColumns.clear();
-    m_leafGroup.clear();
-    m_leafPos.clear();
+    m_leaves.clear();
     if (!m_source)
         return;
     for (const QString& field : std::as_const(m_fields)) {
@@ -117,6 +121,10 @@ void GridGroupModel::build()
         if (m_source->column(c).visible)
             m_columns.push_back(c);
     }
+    if (isPaged()) {
+        buildFromDatabase();
+        return;
+    }
 
     // One pass over the rows: each row finds (or opens) its group at every level.
     const int n = m_source->rowCount();
@@ -124,8 +132,7 @@ void GridGroupModel::build()
     std::vector<QHash<QString, int>> children(1);
     // Per group, how often each spelling of its text occurs: the most common one heads it.
     std::vector<QHash<QString, int>> spellings(1);
-    m_leafGroup.assign(static_cast<size_t>(n), 0);
-    m_leafPos.assign(static_cast<size_t>(n), 0);
+    m_leaves.reserve(n);
     for (int r = 0; r < n; ++r) {
         int g = 0;
         for (int level = 0; level < depth; ++level) {
@@ -161,8 +168,7 @@ void GridGroupModel::build()
             }
         }
         Group& last = m_groups[static_cast<size_t>(g)];
-        m_leafGroup[static_cast<size_t>(r)] = g;
-        m_leafPos[static_cast<size_t>(r)] = static_cast<int>(last.rows.size());
+        m_leaves.insert(r, {g, static_cast<int>(last.rows.size())});
         last.rows.push_back(r);
     }
     m_groups[0].count = n;
@@ -178,9 +184,132 @@ void GridGroupModel::build()
     }
 }
 
+bool GridGroupModel::isPaged() const
+{
+    const db::Query* query = m_source ? m_source->query() : nullptr;
+    return query && query->isPaged() && query->isActive();
+}
+
+void GridGroupModel::buildFromDatabase()
+{
+    QStringList fields;
+    for (int column : m_levelColumns)
+        fields << m_source->column(column).fieldName;
+    // The database counts every combination of spellings; spellings folded as the searches fold
+    // letters make one group, headed by its most common spelling (the one met first of equally
+    // common ones).
+    const std::vector<db::Query::ValueCount> counts = m_source->query()->countBy(fields);
+    const int depth = levels();
+    std::vector<QHash<QString, int>> children(1);
+    struct Spelling {
+        qint64 count = 0;
+        qint64 place = 0;
+    };
+    std::vector<QHash<QString, Spelling>> spellings(1);
+    for (const db::Query::ValueCount& v : counts) {
+        int g = 0;
+        for (int level = 0; level < depth; ++level) {
+            const QVariant& value = v.values[level];
+            const QString key = keyOfValue(value);
+            auto it = children[static_cast<size_t>(g)].constFind(key);
+            int child;
+            if (it == children[static_cast<size_t>(g)].constEnd()) {
+                child = static_cast<int>(m_groups.size());
+                children[static_cast<size_t>(g)].insert(key, child);
+                Group created;
+                created.parent = g;
+                created.level = level + 1;
+                created.key = key;
+                created.value = value;
+                created.loaded = level + 1 < depth; // the rows are read when it is opened
+                m_groups.push_back(std::move(created));
+                m_groups[static_cast<size_t>(g)].groups.push_back(child);
+                children.emplace_back();
+                spellings.emplace_back();
+            } else {
+                child = it.value();
+            }
+            g = child;
+            Group& group = m_groups[static_cast<size_t>(g)];
+            group.count += static_cast<int>(v.count);
+            if (!group.stored.contains(v.stored[level]))
+                group.stored << v.stored[level];
+            Spelling& spelling = spellings[static_cast<size_t>(g)][value.toString()];
+            if (spelling.count == 0 || v.firstPlace < spelling.place)
+                spelling.place = v.firstPlace;
+            spelling.count += v.count;
+            const Spelling heading = spellings[static_cast<size_t>(g)].value(group.value.toString());
+            if (spelling.count > heading.count || (spelling.count == heading.count && spelling.place < heading.place))
+                group.value = value;
+        }
+    }
+    m_groups[0].count = m_source->rowCount();
+    for (Group& group : m_groups) {
+        std::stable_sort(group.groups.begin(), group.groups.end(), [&](int a, int b) {
+            return compareValues(m_groups[static_cast<size_t>(a)].value, m_groups[static_cast<size_t>(b)].value) < 0;
+        });
+        for (size_t i = 0; i < group.groups.size(); ++i)
+            m_groups[static_cast<size_t>(group.groups[i])].row = static_cast<int>(i);
+    }
+}
+
+QList<db::Query::Filter> GridGroupModel::filtersOf(int g) const
+{
+    QList<db::Query::Filter> filters;
+    for (; g > 0; g = m_groups[static_cast<size_t>(g)].parent) {
+        const Group& group = m_groups[static_cast<size_t>(g)];
+        filters.prepend({m_source->column(m_levelColumns[static_cast<size_t>(group.level - 1)]).fieldName, group.stored});
+    }
+    return filters;
+}
+
+bool GridGroupModel::canFetchMore(const QModelIndex& parent) const
+{
+    const int g = groupOf(parent);
+    return g > 0 && !m_groups[static_cast<size_t>(g)].loaded;
+}
+
+void GridGroupModel::fetchMore(const QModelIndex& parent)
+{
+    const int g = groupOf(parent);
+    if (g <= 0 || m_groups[static_cast<size_t>(g)].loaded)
+        return;
+    // Read first, then announced and put in place: the views hear of rows that are there.
+    std::vector<int> rows = m_source->query()->rowsWhere(filtersOf(g));
+    if (!rows.empty())
+        beginInsertRows(parent, 0, static_cast<int>(rows.size()) - 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_leaves.insert(rows[i], {g, static_cast<int>(i)});
+    Group& group = m_groups[static_cast<size_t>(g)];
+    group.loaded = true;
+    const bool any = !rows.empty();
+    group.rows = std::move(rows);
+    if (any)
+        endInsertRows();
+}
+
+QModelIndex GridGroupModel::revealSourceRow(int row)
+{
+    if (!isPaged() || levels() == 0 || row < 0 || row >= m_source->rowCount())
+        return indexOfSourceRow(row);
+    int g = 0;
+    for (int level = 1; level <= levels(); ++level) {
+        const Group& parent = m_groups[static_cast<size_t>(g)];
+        const QString key = keyOf(row, m_levelColumns[static_cast<size_t>(level - 1)]);
+        const auto it = std::find_if(parent.groups.begin(), parent.groups.end(),
+                                     [&](int child) { return m_groups[static_cast<size_t>(child)].key == key; });
+        if (it == parent.groups.end())
+            return QModelIndex();
+        g = *it;
+        if (!m_groups[static_cast<size_t>(g)].loaded)
+            fetchMore(createIndex(m_groups[static_cast<size_t>(g)].row, 0, quintptr(m_groups[static_cast<size_t>(g)].parent)));
+    }
+    return indexOfSourceRow(row);
+}
+
 void GridGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
-    if (levels() == 0 || !topLeft.isValid() || !bottomRight.isValid())
+    if (levels() == 0 || !topLeft.isValid() || !bottomRight.isValid() || isPaged())
         return;
     if (bottomRight.row() - topLeft.row() > 256) {
         rebuild();
@@ -190,13 +319,14 @@ void GridGroupModel::sourceDataChanged(const QModelIndex& topLeft, const QModelI
         return c >= topLeft.column() && c <= bottomRight.column();
     });
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
-        if (r >= static_cast<int>(m_leafGroup.size())) {
+        const auto leaf = m_leaves.constFind(r);
+        if (leaf == m_leaves.constEnd()) {
             rebuild();
             return;
         }
         if (touchesGroups) {
             // A changed value that moves the row to another group regroups the rows.
-            int g = m_leafGroup[static_cast<size_t>(r)];
+            int g = leaf->first;
             for (int level = levels(); level >= 1; --level) {
                 if (keyOf(r, m_levelColumns[static_cast<size_t>(level - 1)]) != m_groups[static_cast<size_t>(g)].key) {
                     rebuild();
@@ -245,9 +375,12 @@ int GridGroupModel::sourceRow(const QModelIndex& index) const
 
 QModelIndex GridGroupModel::indexOfSourceRow(int row) const
 {
-    if (levels() == 0 || row < 0 || row >= static_cast<int>(m_leafGroup.size()) || m_columns.empty())
+    if (levels() == 0 || m_columns.empty())
         return QModelIndex();
-    return createIndex(m_leafPos[static_cast<size_t>(row)], 0, quintptr(m_leafGroup[static_cast<size_t>(row)]));
+    const auto leaf = m_leaves.constFind(row);
+    if (leaf == m_leaves.constEnd())
+        return QModelIndex();
+    return createIndex(leaf->second, 0, quintptr(leaf->first));
 }
 
 int GridGroupModel::sourceColumn(int column) const
@@ -328,7 +461,13 @@ int GridGroupModel::rowCount(const QModelIndex& parent) const
 
 int GridGroupModel::columnCount(const QModelIndex&) const { return static_cast<int>(m_columns.size()); }
 
-bool GridGroupModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+bool GridGroupModel::hasChildren(const QModelIndex& parent) const
+{
+    const int g = parent.isValid() ? groupOf(parent) : 0;
+    if (g > 0 && !m_groups[static_cast<size_t>(g)].loaded)
+        return m_groups[static_cast<size_t>(g)].count > 0; // read when opened
+    return rowCount(parent) > 0;
+}
 
 QVariant GridGroupModel::data(const QModelIndex& index, int role) const
 {

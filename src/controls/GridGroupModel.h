@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Query.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
@@ -13,7 +15,9 @@ class QueryTableModel;
 
 // The rows of a QueryTableModel grouped as a tree by one or more of its columns, in the order
 // given: group rows "Caption: value (count)" holding the next level, the last level holding the
-// rows themselves. Only the shown columns appear. Built in one pass over the stored values.
+// rows themselves. Only the shown columns appear. A list held in memory is grouped in one pass
+// over its values; a list read by pages is grouped by the database (every level's groups and
+// counts in one statement), and a group's rows are read when it is opened (fetchMore).
 class GridGroupModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -32,8 +36,11 @@ public:
     bool isGroup(const QModelIndex& index) const;
     // Source row of a data row, -1 for a group row.
     int sourceRow(const QModelIndex& index) const;
-    // The data row of source row `row` (column 0), invalid when there is none.
+    // The data row of source row `row` (column 0), invalid when there is none (or, on a list
+    // read by pages, when its group has not been opened).
     QModelIndex indexOfSourceRow(int row) const;
+    // The same, reading the groups that lead to the row first.
+    QModelIndex revealSourceRow(int row);
     int sourceColumn(int column) const;
     int columnOfSource(int sourceColumn) const; // -1 when not shown
     // Rows under a group row, all levels down.
@@ -50,6 +57,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     struct Group {
@@ -61,10 +70,16 @@ private:
         int count = 0;
         std::vector<int> groups; // next level (while level < levels)
         std::vector<int> rows;   // source rows (at the last level)
+        bool loaded = true;      // what it holds is read (a paged list reads it when opened)
+        QVariantList stored;     // its values as stored, every spelling (a paged list)
     };
 
     void rebuild();
     void build();
+    void buildFromDatabase();
+    bool isPaged() const;
+    QList<db::Query::Filter> filtersOf(int g) const; // the values leading to group `g`
+    static QString keyOfValue(const QVariant& v);
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     QString keyOf(int row, int sourceColumn) const;
     int groupOf(const QModelIndex& index) const; // group id of a group row, -1 otherwise
@@ -75,8 +90,7 @@ private:
     std::vector<int> m_levelColumns; // source column per level
     std::vector<int> m_columns;      // shown source columns
     std::vector<Group> m_groups;     // 0: the root
-    std::vector<int> m_leafGroup;    // per source row: its group
-    std::vector<int> m_leafPos;      // per source row: its place in the group
+    QHash<int, QPair<int, int>> m_leaves; // per source row read: its group and its place there
 };
 
 } // namespace ui

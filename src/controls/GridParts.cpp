@@ -161,14 +161,18 @@ QString GridHeader::fieldAt(int section) const
 void GridHeader::mousePressEvent(QMouseEvent* event)
 {
     m_pressedSection = -1;
-    if (event->button() == Qt::LeftButton && m_grid->isGroupPanelVisible()) {
+    m_clickedSection = -1;
+    if (event->button() == Qt::LeftButton) {
         const QPoint pos = event->position().toPoint();
         const int section = logicalIndexAt(pos);
         const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
         const int start = sectionViewportPosition(section);
         // Near a section's edge the press resizes the column instead.
         if (section >= 0 && pos.x() > start + grip && pos.x() < start + sectionSize(section) - grip) {
-            m_pressedSection = section;
+            if (m_grid->isGroupPanelVisible())
+                m_pressedSection = section;
+            if (qobject_cast<const QTableView*>(parentWidget()))
+                m_clickedSection = section;
             m_pressPos = pos;
         }
     }
@@ -177,6 +181,9 @@ void GridHeader::mousePressEvent(QMouseEvent* event)
 
 void GridHeader::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_clickedSection >= 0
+        && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+        m_clickedSection = -1; // a drag, not a click
     if (m_pressedSection >= 0 && (event->buttons() & Qt::LeftButton)
         && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         const int section = m_pressedSection;
@@ -196,7 +203,11 @@ void GridHeader::mouseMoveEvent(QMouseEvent* event)
 void GridHeader::mouseReleaseEvent(QMouseEvent* event)
 {
     m_pressedSection = -1;
+    const int clicked = m_clickedSection;
+    m_clickedSection = -1;
     QHeaderView::mouseReleaseEvent(event);
+    if (clicked >= 0 && event->button() == Qt::LeftButton && logicalIndexAt(event->position().toPoint()) == clicked)
+        m_grid->sortByColumn(clicked);
 }
 
 void GridHeader::dragEnterEvent(QDragEnterEvent* event)

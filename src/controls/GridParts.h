@@ -50,6 +50,7 @@ private:
 
     DbGrid* m_grid;
     int m_pressedSection = -1;
+    int m_clickedSection = -1; // pressed and not dragged: a click that sorts
     QPoint m_pressPos;
 };
 

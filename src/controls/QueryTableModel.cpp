@@ -1,5 +1,6 @@
 #include "QueryTableModel.h"
 
+#include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Format.h"
 #include "db/Query.h"
@@ -22,6 +23,7 @@ void QueryTableModel::setQuery(db::Query* query)
     m_query = query;
     if (query) {
         m_connections << connect(query, &db::Query::rowsReset, this, &QueryTableModel::rowsReset);
+        m_connections << connect(query, &db::Query::rowAboutToBeRemoved, this, &QueryTableModel::rowAboutToBeRemoved);
         m_connections << connect(query, &db::Query::recordChanged, this, &QueryTableModel::recordChanged);
         m_connections << connect(query, &db::Query::stateChanged, this, &QueryTableModel::stateChanged);
         m_connections << connect(query, &db::Query::fieldChanged, this, &QueryTableModel::fieldChanged);
@@ -119,7 +121,13 @@ QVariant QueryTableModel::rawValue(int row, int column) const
 {
     if (!m_query || row < 0 || row >= m_rows || column < 0 || column >= static_cast<int>(m_fieldIndex.size()))
         return QVariant();
-    return m_query->valueAt(row, m_fieldIndex[static_cast<size_t>(column)]);
+    try {
+        return m_query->valueAt(row, m_fieldIndex[static_cast<size_t>(column)]);
+    } catch (const db::DbError& e) {
+        // A page the engine could not read shows empty; painting is no place for a message box.
+        qWarning("%s", qPrintable(e.message()));
+        return QVariant();
+    }
 }
 
 QString QueryTableModel::displayText(int column, const QVariant& raw) const
@@ -284,8 +292,28 @@ void QueryTableModel::reset()
     endResetModel();
 }
 
+void QueryTableModel::rowAboutToBeRemoved(int row)
+{
+    if (!m_active || m_insertRow || m_removing >= 0 || row < 0 || row >= m_rows)
+        return;
+    // Views see the row while it is announced, and the next row in its place once it is gone.
+    m_changing = true;
+    m_removing = row;
+    beginRemoveRows(QModelIndex(), row, row);
+}
+
 void QueryTableModel::rowsReset()
 {
+    if (m_removing >= 0) {
+        m_rows = std::max(0, m_rows - 1);
+        if (m_current >= m_removing)
+            m_current = -1; // the data set reports its new row next
+        m_removing = -1;
+        endRemoveRows();
+        m_changing = false;
+        if (queryRows() == m_rows)
+            return;
+    }
     const int rows = queryRows();
     const bool inserting = m_query && m_query->state() == db::Query::State::Insert;
     const bool last = m_rows > 0;

@@ -72,6 +72,7 @@ signals:
 
 private:
     void rowsReset();
+    void rowAboutToBeRemoved(int row);
     void recordChanged();
     void stateChanged();
     void fieldChanged(db::Field* field);
@@ -95,6 +96,7 @@ private:
     bool m_insertRow = false;
     bool m_active = false;
     bool m_changing = false;
+    int m_removing = -1; // a row announced as going, until the data set has taken it out
 };
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DataSource.h"
 #include "DbError.h"
+#include "QueryPager.h"
 #include "SqlDialect.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -120,7 +121,7 @@ void Query::requireActive(const char* what) const
 void Query::requireRow(const char* what) const
 {
     requireActive(what);
-    if (m_rows.empty())
+    if (recordCount() == 0)
         throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
 }
 
@@ -259,21 +260,8 @@ void Query::buildFields(const std::vector<Column>& columns)
     }
 }
 
-void Query::open()
+std::vector<Query::Column> Query::columnsOf(const Statement& s, bool row) const
 {
-    if (m_state != State::Inactive)
-        return;
-    Statement s(m_connection, SqlDialect::toEngine(sql()));
-    if (s.isNull())
-        throw DbError(QStringLiteral("%1: the statement is empty").arg(m_name));
-    s.setContext(m_name);
-    bindParams(s);
-    s.setContext(QString());
-
-    // The first step comes before reading the columns: a layout changed by another connection
-    // makes the engine prepare the statement again, and the columns must be those of now.
-    bool row = s.step();
-
     const int n = s.columnCount();
     std::vector<Column> columns(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -295,6 +283,11 @@ void Query::open()
             }
         }
     }
+    return columns;
+}
+
+void Query::checkDeclared(const std::vector<Column>& columns) const
+{
     for (const QString& declared : m_declared) {
         const bool found = std::any_of(columns.begin(), columns.end(), [&](const Column& c) {
             return c.name.compare(declared, Qt::CaseInsensitive) == 0;
@@ -302,6 +295,29 @@ void Query::open()
         if (!found)
             throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, declared));
     }
+}
+
+void Query::open()
+{
+    if (m_state != State::Inactive)
+        return;
+    if (m_pager) {
+        openPaged();
+        return;
+    }
+    Statement s(m_connection, SqlDialect::toEngine(sql()));
+    if (s.isNull())
+        throw DbError(QStringLiteral("%1: the statement is empty").arg(m_name));
+    s.setContext(m_name);
+    bindParams(s);
+    s.setContext(QString());
+
+    // The first step comes before reading the columns: a layout changed by another connection
+    // makes the engine prepare the statement again, and the columns must be those of now.
+    bool row = s.step();
+    const std::vector<Column> columns = columnsOf(s, row);
+    checkDeclared(columns);
+    const int n = static_cast<int>(columns.size());
 
     std::vector<Row> rows;
     for (; row; row = s.step()) {
@@ -330,6 +346,8 @@ void Query::close()
     if (m_state == State::Inactive)
         return;
     m_rows.clear();
+    if (m_pager)
+        m_pager->clear();
     m_buffer.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -365,9 +383,9 @@ void Query::moveTo(int row)
 {
     requireActive("move");
     checkBrowse();
-    if (m_rows.empty())
+    if (recordCount() == 0)
         return;
-    const int last = static_cast<int>(m_rows.size()) - 1;
+    const int last = recordCount() - 1;
     m_bof = row <= 0;
     m_eof = row > last;
     m_current = std::clamp(row, 0, last);
@@ -403,6 +421,7 @@ void Query::prior()
 void Query::append()
 {
     requireActive("append");
+    requireNotPaged("append");
     checkBrowse();
     m_savedCurrent = m_current;
     m_buffer.assign(m_fields.size(), QVariant());
@@ -428,6 +447,7 @@ void Query::edit()
     requireActive("edit");
     if (isEditing())
         return;
+    requireNotPaged("edit");
     if (m_rows.empty()) {
         append();
         return;
@@ -464,7 +484,7 @@ static void bindValue(Statement& st, int p, const QVariant& v, FieldKind kind)
 
 void Query::requireUpdatable() const
 {
-    if (m_updateTable.isEmpty() || fieldIndex(m_keyField) < 0)
+    if (m_pager || m_updateTable.isEmpty() || fieldIndex(m_keyField) < 0)
         throw DbError(QStringLiteral("%1: this data set cannot be changed").arg(m_name));
 }
 
@@ -639,6 +659,7 @@ void Query::remove()
     requireUpdatable();
     if (beforeDelete)
         beforeDelete(*this);
+    const int removed = m_current;
     const int keyIndex = fieldIndex(m_keyField);
     const QVariant key = m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(keyIndex)];
     {
@@ -649,7 +670,9 @@ void Query::remove()
         s.run();
         t.commit();
     }
-    m_rows.erase(m_rows.begin() + m_current);
+    // Views learn of the row while it is still there, and of the rows after it once it is gone.
+    emit rowAboutToBeRemoved(removed);
+    m_rows.erase(m_rows.begin() + removed);
     if (m_current >= recordCount())
         m_current = recordCount() - 1;
     m_eof = m_rows.empty();
@@ -689,6 +712,10 @@ QVariant Query::valueAt(int row, int column) const
         return m_buffer[static_cast<size_t>(column)];
     if (row < 0 || row >= recordCount())
         return QVariant();
+    if (m_pager) {
+        const Row* r = pagedRow(row);
+        return r ? cooked(column, (*r)[static_cast<size_t>(column)]) : QVariant();
+    }
     return cooked(column, m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)]);
 }
 
@@ -698,6 +725,8 @@ QVariant Query::currentValue(int column) const
         return column < static_cast<int>(m_buffer.size()) ? m_buffer[static_cast<size_t>(column)] : QVariant();
     if (m_current < 0 || m_current >= recordCount())
         return QVariant();
+    if (m_pager)
+        return valueAt(m_current, column);
     return cooked(column, m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(column)]);
 }
 

@@ -77,8 +77,8 @@ public:
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
 
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
     int recNo() const { return m_current; } // 0-based; -1 without rows
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -105,8 +105,51 @@ public:
     Field& operator[](const QString& name) const { return fieldByName(name); }
     int fieldIndex(const QString& name) const; // -1 when missing
 
-    // Values of any row without moving (for grids); `row` 0-based.
+    // Values of any row without moving (for grids); `row` 0-based. On a paged list this reads
+    // the row's page when it is not held (and throws DbError when the engine fails).
     QVariant valueAt(int row, int column) const;
+
+    // ---- long lists, read by pages ----------------------------------------------------------
+    // Reads the rows as they are asked for instead of all on opening: opening reads the row
+    // count (a count statement) and the keys of the first rows; rows are read by their key
+    // (`keyField`, a unique column of the result), `pageSize` at a time, and only the
+    // `pagesKept` pages looked at last stay in memory. The keys of the last rows are read in
+    // reverse order, so the end of a long list is as near as its start; a row far from both
+    // reads the whole list of keys once. The statement's own trailing "Order by" (its terms
+    // naming result columns) gives the order. The statement stays open only while a page is
+    // read, so a list on screen never holds the file from another desk. Read-only.
+    void setPaging(const QString& keyField, int pageSize = 100, int pagesKept = 20);
+    bool isPaged() const { return m_pager != nullptr; }
+    int pageSize() const;
+    // Rows held in memory now (a paged list's pages; every row of a plain one).
+    int rowsHeld() const;
+
+    // Sorts a paged list by `field` in the database (texts in Turkish alphabetical order, ties
+    // newest key first) and stands on its first row; an empty field gives the statement's own
+    // order back. Ignored by a list that is not paged.
+    void sortBy(const QString& field, bool descending);
+    QString sortField() const;
+    bool isSortedDescending() const;
+
+    // Grouping a paged list in the database. A filter keeps the rows whose `field` holds one of
+    // `stored` (values as stored; an empty text takes NULL along).
+    struct Filter {
+        QString field;
+        QVariantList stored;
+    };
+    struct ValueCount {
+        QVariantList stored; // per field, as in the file
+        QVariantList values; // per field, as the field reads it (a date as a date)
+        qint64 count = 0;
+        qint64 firstPlace = 0; // of its row met first: the smaller, the earlier in the list
+    };
+    // The list's rows within `filters`, counted by each combination of the stored values of
+    // `fields` (every spelling apart).
+    std::vector<ValueCount> countBy(const QStringList& fields, const QList<Filter>& filters = {}) const;
+    // The rows within `filters`, as row numbers in the list's order.
+    std::vector<int> rowsWhere(const QList<Filter>& filters) const;
+    // The key of a paged list's row (reads keys as valueAt does); 0 when out of range.
+    qint64 keyAt(int row) const;
 
     // Used by Field.
     QVariant currentValue(int column) const;
@@ -129,6 +172,7 @@ signals:
     void recordChanged();            // the current row or the row set changed as a whole
     void fieldChanged(db::Field* f); // one column of the current row was written
     void rowsReset();                // opened, closed, or rows added/removed
+    void rowAboutToBeRemoved(int row); // remove() goes on to take the row out
 
 private:
     struct Column {
@@ -164,6 +208,17 @@ private:
     // handler runs on its values (they went through them already).
     void restoreEdit(const EditSnapshot& s);
     void requireUpdatable() const;
+    std::vector<Column> columnsOf(const Statement& s, bool row) const;
+    void checkDeclared(const std::vector<Column>& columns) const;
+    void openPaged();
+    void requireNotPaged(const char* what) const;
+    const Row* pagedRow(int row) const;
+    std::vector<qint64> readKeys(bool backwards, int limit) const; // limit 0: all
+    void loadAllKeys() const;
+    bool sortIsText() const;
+
+    struct Pager;
+    std::unique_ptr<Pager> m_pager;
 
     Connection& m_connection;
     QString m_name;

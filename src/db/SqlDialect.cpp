@@ -22,6 +22,128 @@ QString toEngine(const QString& sql)
     return body + QStringLiteral(" LIMIT ") + m.captured(2);
 }
 
+namespace {
+
+// Offsets of the top-level (outside parentheses, quotes and comments) occurrences of the
+// characters the caller asks about, and of the starts of words.
+struct TopLevel {
+    QList<int> commas;
+    QList<QPair<int, int>> words; // start, length
+};
+
+TopLevel scanTopLevel(const QString& sql)
+{
+    TopLevel out;
+    int depth = 0;
+    const int n = static_cast<int>(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            for (; j < n; ++j) {
+                if (sql.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
+                        ++j; // a doubled quote is a quote
+                        continue;
+                    }
+                    break;
+                }
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const int end = static_cast<int>(sql.indexOf(QLatin1Char('\n'), i));
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c == QLatin1Char(',')) {
+            out.commas << i;
+        } else if (depth == 0 && (c.isLetter() || c == QLatin1Char('_'))) {
+            int j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            out.words.append({i, j - i});
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+void splitOrderBy(const QString& sql, QString* body, QList<OrderTerm>* terms)
+{
+    *body = sql;
+    terms->clear();
+    const TopLevel top = scanTopLevel(sql);
+    int orderAt = -1;
+    int termsAt = -1;
+    for (int w = 0; w + 1 < top.words.size(); ++w) {
+        const auto word = [&](int k) { return QStringView(sql).mid(top.words[k].first, top.words[k].second); };
+        if (word(w).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0
+            && word(w + 1).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0) {
+            orderAt = top.words[w].first;
+            termsAt = top.words[w + 1].first + top.words[w + 1].second;
+        }
+    }
+    if (orderAt < 0)
+        return;
+    // A limit after the order belongs to the statement, which then is no list to page.
+    for (const auto& [start, length] : top.words) {
+        const QStringView word = QStringView(sql).mid(start, length);
+        if (start > termsAt && (word.compare(QLatin1String("limit"), Qt::CaseInsensitive) == 0
+                                || word.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0))
+            return;
+    }
+    *body = sql.left(orderAt).trimmed();
+    int from = termsAt;
+    QList<int> cuts;
+    for (int comma : top.commas) {
+        if (comma > termsAt)
+            cuts << comma;
+    }
+    cuts << static_cast<int>(sql.size());
+    for (int cut : cuts) {
+        QString text = sql.mid(from, cut - from).trimmed();
+        from = cut + 1;
+        while (text.endsWith(QLatin1Char(';')))
+            text.chop(1);
+        text = text.trimmed();
+        OrderTerm term;
+        static const QRegularExpression direction(QStringLiteral(R"(\s+(asc|desc)$)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const auto m = direction.match(text);
+        if (m.hasMatch()) {
+            term.descending = m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            text = text.left(m.capturedStart(0)).trimmed();
+        }
+        term.expression = text;
+        if (!text.isEmpty())
+            terms->append(term);
+    }
+}
+
+QString orderByClause(const QList<OrderTerm>& terms)
+{
+    QStringList parts;
+    for (const OrderTerm& t : terms)
+        parts << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
+    return parts.isEmpty() ? QString() : QStringLiteral("Order by ") + parts.join(QStringLiteral(", "));
+}
+
 QString translateDdl(const QString& ddl)
 {
     QString out = ddl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,18 @@ namespace SqlDialect {
 
 // "Select Top N ..." (Access form) becomes "Select ... LIMIT N"; everything else passes unchanged.
 QString toEngine(const QString& sql);
+
+// One term of an "Order by": an expression (with its COLLATE, if any) and its direction.
+struct OrderTerm {
+    QString expression;
+    bool descending = false;
+};
+// Splits a statement's trailing top-level "Order by" off: the statement without it goes to
+// `body`, its terms to `terms` (none when it has no such clause). Parentheses, quotes and
+// comments are read, so an "order by" inside a subquery or a text stays in the body.
+void splitOrderBy(const QString& sql, QString* body, QList<OrderTerm>* terms);
+// The terms as an "Order by" clause ("" for none).
+QString orderByClause(const QList<OrderTerm>& terms);
 
 // Column types of Access-style DDL ("NvarChar(50)", "Integer IDENTITY (1,1) NOT NULL PRIMARY KEY")
 // become the types of our layout (text columns compare without regard to case).

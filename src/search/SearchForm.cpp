@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -48,6 +49,13 @@ void SearchForm::buildList(QLayout* top, const QList<ui::GridColumn>& columns, b
     connect(dxDBGrid1, &ui::DbGrid::activated, this, &SearchForm::choose);
 
     auto* buttons = new QHBoxLayout;
+    // How many rows the list holds, from its count: a long list is not read to say it.
+    auto* count = new QLabel(this);
+    count->setObjectName(QStringLiteral("LabelKayitSayisi"));
+    buttons->addWidget(count);
+    connect(&m_list, &db::Query::rowsReset, count, [this, count] {
+        count->setText(m_list.isActive() ? QLocale().toString(m_list.recordCount()) : QString());
+    });
     buttons->addStretch(1);
     m_ok = new QPushButton(ui::standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtnOK"));

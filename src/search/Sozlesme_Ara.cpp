@@ -87,6 +87,7 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(ctx::AppContext& context, QWidget* parent)
         GridColumn::hidden("Aciklama"),
         GridColumn::hidden("Surucu_TC_Kimlik"),
     };
+    m_list.setPaging(QStringLiteral("Kimlik")); // every contract can be listed: read as it is looked at
     m_list.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
     m_list.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
     buildList(filters, columns, true);

@@ -14,6 +14,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -43,7 +44,10 @@ struct GridWindow {
     db::Connection connection;
     db::Query query{connection, QStringLiteral("ADOQueryTest")};
     db::DataSource source{&query, QStringLiteral("DSTest")};
-    QWidget window; // last: the grid goes before the data source it is bound to
+    QWidget window; // the grid goes before the data source it is bound to
+    // Every change the models announce is checked as it happens; they go before the grid.
+    std::unique_ptr<QAbstractItemModelTester> modelTester;
+    std::unique_ptr<QAbstractItemModelTester> groupTester;
     QPushButton* before = nullptr;
     DbGrid* grid = nullptr;
     QPushButton* after = nullptr;
@@ -67,6 +71,8 @@ struct GridWindow {
         query.setSql(sql);
         query.open();
         grid->setDataSource(&source);
+        modelTester = std::make_unique<QAbstractItemModelTester>(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        groupTester = std::make_unique<QAbstractItemModelTester>(grid->groupModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     bool showActive()

@@ -1,0 +1,500 @@
+// A long list read by pages: the same rows as a plain read in every order, from either end,
+// grouped and counted by the database, chosen after scrolling, and written to a spreadsheet.
+#include "contract/ContractWindow.h"
+#include "support/TestSupport.h"
+
+#include "controls/DbGrid.h"
+#include "controls/GridCsv.h"
+#include "controls/GridGroupModel.h"
+#include "controls/QueryTableModel.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/DatabaseFile.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/SqlDialect.h"
+#include "search/Sozlesme_Ara.h"
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QFile>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <random>
+
+namespace {
+
+constexpr int kContracts = 3000;
+// Small pages and few of them kept, so every walk through the list reads and drops pages.
+constexpr int kPage = 16;
+constexpr int kKept = 3;
+
+const char* const kList = "Select Kimlik, Ad, Soyad, Arac_Plaka, Marka, Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km From Sozlesme"
+                          " Where +Kimlik>0";
+
+// Contracts with the spellings a real office has: one make typed three ways, Turkish first
+// letters, empty and missing values.
+void fill(const QString& path)
+{
+    db::DatabaseFile file(path, db::DatabaseFile::Mode::ReadWrite);
+    file.exec(QStringLiteral("BEGIN"));
+    db::Statement ins = file.prepare(QStringLiteral(
+        "INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km)"
+        " VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    const QStringList names{"Ahmet", "AHMET", "Çağla", "Cem", "Işıl", "İsmail", "ismail", "Ismail", "Ömer", "Oya",
+                            "Şule", "Sıla", "Zeki", "Ümit", "ümit", "Gülşen"};
+    const QStringList surnames{"Yılmaz", "Çelik", "Öz", "Er", "Kaya", "Şahin", "Ak", "Uç"};
+    const QStringList makes{"Tofaş", "TOFAŞ", "tofaş", "Renault", "RENAULT", "Fiat", "ılgaz", "ILGAZ", "Çağdaş", "Dacia", "", "-"};
+    const QStringList states{"Döndü", "Kirada", "Rezervasyon"};
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int k = 0; k < kContracts; ++k) {
+        ins.bindText(1, names[pick(names.size())]);
+        ins.bindText(2, surnames[pick(surnames.size())]);
+        ins.bindText(3, QStringLiteral("48 A%1 %2").arg(QChar('A' + pick(5))).arg(100 + pick(20)));
+        const QString make = makes[pick(makes.size())];
+        if (make == "-")
+            ins.bindNull(4);
+        else
+            ins.bindText(4, make);
+        ins.bindText(5, QDate(2024, 1, 1).addDays(pick(700)).toString(Qt::ISODate));
+        ins.bindText(6, QStringLiteral("%1:%2:00").arg(8 + pick(12), 2, 10, QLatin1Char('0')).arg(pick(4) * 15, 2, 10, QLatin1Char('0')));
+        ins.bindText(7, states[pick(states.size())]);
+        ins.bindInt(8, 1000 + pick(100000));
+        ins.run();
+        ins.reset();
+    }
+    ins = db::Statement();
+    file.exec(QStringLiteral("COMMIT; ANALYZE"));
+}
+
+// Every value of every row, as the data set reads them.
+QList<QVariantList> everyRow(db::Query& q, const QList<int>& order)
+{
+    QList<QVariantList> out;
+    for (int r : order) {
+        QVariantList row;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            row << q.valueAt(r, c);
+        out << row;
+    }
+    return out;
+}
+
+QList<int> upTo(int n)
+{
+    QList<int> out;
+    for (int i = 0; i < n; ++i)
+        out << i;
+    return out;
+}
+
+// Pictures for a person to look at, only when MOTAVEK_SCREENSHOTS names a folder.
+void picture(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("MOTAVEK_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QTest::qWait(30);
+    QVERIFY(w->grab().save(QStringLiteral("%1/%2.png").arg(dir, name)));
+}
+
+class StopAt : public ui::CsvProgress {
+public:
+    StopAt(QList<int>* seen, int stopAfter) : m_seen(seen), m_stopAfter(stopAfter) {}
+    bool update(int written, int) override
+    {
+        *m_seen << written;
+        return m_stopAfter <= 0 || m_seen->size() < m_stopAfter;
+    }
+
+private:
+    QList<int>* m_seen;
+    int m_stopAfter;
+};
+
+} // namespace
+
+class TestPagedList : public QObject {
+    Q_OBJECT
+
+    testing::TestDatabase m_db;
+    db::Connection m_connection;
+
+    // The list read by pages, opened with `sql`, with a plain read beside it.
+    std::unique_ptr<db::Query> paged(const QString& sql = QString::fromLatin1(kList) + " Order by Kimlik Desc")
+    {
+        auto q = std::make_unique<db::Query>(m_connection, "ADOQueryPaged");
+        q->setPaging("Kimlik", kPage, kKept);
+        q->setSql(sql);
+        q->open();
+        return q;
+    }
+    std::unique_ptr<db::Query> plain(const QString& sql)
+    {
+        auto q = std::make_unique<db::Query>(m_connection, "ADOQueryPlain");
+        q->setSql(sql);
+        q->open();
+        return q;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        fill(m_db.path());
+        m_connection.setDatabasePath(m_db.path());
+        m_connection.open();
+    }
+
+    // ---- rows -------------------------------------------------------------------------------
+
+    void rowsAreThoseOfAPlainRead_data()
+    {
+        QTest::addColumn<QString>("sortField"); // clicked; empty: the statement's own order
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("plainOrder");
+        QTest::newRow("statement's order") << "" << false << "Order by Kimlik Desc";
+        QTest::newRow("name up") << "Ad" << false << "Order by Ad COLLATE TURKCE, Kimlik Desc";
+        QTest::newRow("name down") << "Ad" << true << "Order by Ad COLLATE TURKCE Desc, Kimlik Desc";
+        QTest::newRow("make up, empty ones first") << "Marka" << false << "Order by Marka COLLATE TURKCE, Kimlik Desc";
+        QTest::newRow("date up") << "Cikis_Tarihi" << false << "Order by Cikis_Tarihi, Kimlik Desc";
+        QTest::newRow("number down") << "Cikis_Km" << true << "Order by Cikis_Km Desc, Kimlik Desc";
+    }
+    void rowsAreThoseOfAPlainRead()
+    {
+        QFETCH(QString, sortField);
+        QFETCH(bool, descending);
+        QFETCH(QString, plainOrder);
+        const auto expected = plain(QString::fromLatin1(kList) + ' ' + plainOrder);
+        QCOMPARE(expected->recordCount(), kContracts);
+        const QList<QVariantList> all = everyRow(*expected, upTo(kContracts));
+
+        // Forward, backward, and jumping between the ends and the middle, each from a fresh
+        // list: every way gives the rows of the plain read.
+        QList<int> backward = upTo(kContracts);
+        std::reverse(backward.begin(), backward.end());
+        QList<int> jumps{kContracts - 1, 0, kContracts / 2, kContracts - 2, 1, kContracts / 2 - 1, kContracts / 3};
+        for (const QList<int>& walk : {upTo(kContracts), backward, jumps}) {
+            const auto q = paged();
+            q->sortBy(sortField, descending);
+            QCOMPARE(q->recordCount(), kContracts);
+            QCOMPARE(q->recNo(), 0);
+            QList<QVariantList> want;
+            for (int r : walk)
+                want << all[r];
+            QCOMPARE(everyRow(*q, walk), want);
+            QVERIFY2(q->rowsHeld() <= kPage * kKept, qPrintable(QString::number(q->rowsHeld())));
+        }
+        // Texts come in Turkish alphabetical order.
+        if (sortField == "Ad" || sortField == "Marka") {
+            const int column = expected->fieldIndex(sortField);
+            for (int r = 1; r < kContracts; ++r) {
+                const int c = db::SqlDialect::compareTurkish(all[r - 1][column].toString(), all[r][column].toString());
+                QVERIFY2(descending ? c >= 0 : c <= 0, qPrintable(all[r][column].toString()));
+            }
+        }
+    }
+
+    void theCountAndTheLastRowsNeedNoWholeRead()
+    {
+        const auto q = paged();
+        QCOMPARE(q->recordCount(), m_db.scalar("SELECT count(*) FROM Sozlesme").toInt());
+        QCOMPARE(q->rowsHeld(), 0); // nothing read but keys until a row is looked at
+        // The end first, as End does.
+        QCOMPARE(q->valueAt(kContracts - 1, q->fieldIndex("Kimlik")).toLongLong(),
+                 m_db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
+        QCOMPARE(q->rowsHeld(), kContracts % kPage == 0 ? kPage : kContracts % kPage);
+        q->last();
+        QCOMPARE(q->fieldByName("Kimlik").asInteger(), m_db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
+        // A filter that finds a few rows, and one that finds none.
+        const auto few = paged(QString::fromLatin1(kList) + " and Marka='Dacia' and Ad='Cem' Order by Kimlik Desc");
+        QCOMPARE(few->recordCount(), m_db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Dacia' and Ad='Cem'").toInt());
+        const auto none = paged(QString::fromLatin1(kList) + " and Marka='Yok' Order by Kimlik Desc");
+        QVERIFY(none->isEmpty());
+        QCOMPARE(none->recNo(), -1);
+        QCOMPARE(none->fieldCount(), few->fieldCount());
+    }
+
+    void aPagedListIsReadOnly()
+    {
+        const auto q = paged();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q->edit());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q->append());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q->remove());
+        QCOMPARE(m_db.scalar("SELECT count(*) FROM Sozlesme").toInt(), kContracts);
+    }
+
+    // ---- grouping -----------------------------------------------------------------------------
+
+    void groupsAreCountedByTheDatabase_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("make") << QStringList{"Marka"};
+        QTest::newRow("name") << QStringList{"Ad"};
+        QTest::newRow("make, then name") << QStringList{"Marka", "Ad"};
+        QTest::newRow("date") << QStringList{"Cikis_Tarihi"};
+    }
+    void groupsAreCountedByTheDatabase()
+    {
+        QFETCH(QStringList, fields);
+        const QString sql = QString::fromLatin1(kList) + " Order by Kimlik Desc";
+        // The same grouping over the same list held whole in memory is what the tree must show.
+        const auto whole = plain(sql);
+        ui::QueryTableModel wholeModel;
+        wholeModel.setQuery(whole.get());
+        ui::GridGroupModel wholeGroups(&wholeModel);
+        wholeGroups.setGroupFields(fields);
+
+        const auto q = paged(sql);
+        ui::QueryTableModel model;
+        model.setQuery(q.get());
+        QAbstractItemModelTester modelTester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ui::GridGroupModel groups(&model);
+        groups.setGroupFields(fields);
+        QVERIFY(q->rowsHeld() <= kPage * kKept); // the groups came from the database, not from the rows
+
+        // Top groups: the same captions and counts; the counts those of a folded GROUP BY.
+        QCOMPARE(groups.rowCount(), wholeGroups.rowCount());
+        QHash<QString, int> folded;
+        for (const QVariantList& row : m_db.rows(QStringLiteral("SELECT %1, count(*) FROM Sozlesme GROUP BY 1 COLLATE BINARY").arg(fields[0])))
+            folded[db::SqlDialect::foldCase(row[0].toString())] += row[1].toInt();
+        int total = 0;
+        for (int r = 0; r < groups.rowCount(); ++r) {
+            const QModelIndex g = groups.index(r, 0);
+            QCOMPARE(g.data().toString(), wholeGroups.index(r, 0).data().toString());
+            QCOMPARE(groups.groupCount(g), wholeGroups.groupCount(wholeGroups.index(r, 0)));
+            QVERIFY(folded.values().contains(groups.groupCount(g)));
+            total += groups.groupCount(g);
+            // Groups within groups are counted at once; rows are read when their group opens.
+            QCOMPARE(groups.rowCount(g), fields.size() > 1 ? wholeGroups.rowCount(wholeGroups.index(r, 0)) : 0);
+            QVERIFY(groups.hasChildren(g));
+        }
+        QCOMPARE(total, kContracts);
+
+        // Opened (as the tree opens them), every group holds what the whole list's group holds.
+        std::function<void(const QModelIndex&, const QModelIndex&)> compare = [&](const QModelIndex& a, const QModelIndex& b) {
+            if (groups.canFetchMore(a))
+                groups.fetchMore(a);
+            QCOMPARE(groups.rowCount(a), wholeGroups.rowCount(b));
+            for (int r = 0; r < groups.rowCount(a); ++r) {
+                const QModelIndex ca = groups.index(r, 0, a);
+                const QModelIndex cb = wholeGroups.index(r, 0, b);
+                QCOMPARE(groups.isGroup(ca), wholeGroups.isGroup(cb));
+                if (groups.isGroup(ca)) {
+                    QCOMPARE(ca.data().toString(), cb.data().toString());
+                    compare(ca, cb);
+                } else {
+                    QCOMPARE(groups.sourceRow(ca), wholeGroups.sourceRow(cb));
+                    QCOMPARE(groups.indexOfSourceRow(groups.sourceRow(ca)), ca);
+                }
+            }
+        };
+        for (int r = 0; r < qMin(groups.rowCount(), 4); ++r)
+            compare(groups.index(r, 0), wholeGroups.index(r, 0));
+        // A row whose group is closed is found by opening its groups.
+        const int row = kContracts - 3;
+        QVERIFY(groups.revealSourceRow(row).isValid());
+        QCOMPARE(groups.sourceRow(groups.revealSourceRow(row)), row);
+        QAbstractItemModelTester groupTester(&groups, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+
+    // ---- the grid -----------------------------------------------------------------------------
+
+    void aRowChosenAfterScrollingIsTheOneShown()
+    {
+        const auto q = paged();
+        db::DataSource source(q.get(), "DSPaged");
+        source.setAutoEdit(false);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new ui::DbGrid(&window);
+        layout->addWidget(grid);
+        grid->setReadOnly(true);
+        grid->setDataSource(&source);
+        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy chosen(grid, &ui::DbGrid::activated);
+        window.resize(700, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView* table = grid->tableView();
+        table->setFocus();
+        // The scroll bar spans the whole list.
+        QCOMPARE(table->verticalScrollBar()->maximum() + table->verticalScrollBar()->pageStep(), kContracts);
+        const auto shownKimlik = [&] {
+            return grid->model()->data(grid->model()->index(table->currentIndex().row(), grid->columnOf("Kimlik"))).toLongLong();
+        };
+        for (const auto& keys : std::initializer_list<std::initializer_list<Qt::Key>>{
+                 {Qt::Key_End, Qt::Key_Up, Qt::Key_Up},
+                 {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Down},
+                 {Qt::Key_End, Qt::Key_PageUp}}) {
+            for (Qt::Key key : keys)
+                QTest::keyClick(table, key);
+            QCOMPARE(q->recNo(), table->currentIndex().row());
+            QCOMPARE(q->fieldByName("Kimlik").asInteger(), shownKimlik());
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        QCOMPARE(chosen.size(), 3);
+        // Dragging the scroll bar to the bottom shows the last rows.
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QVERIFY(table->rowAt(table->viewport()->height() - 2) >= kContracts - 2);
+        QCOMPARE(grid->model()->data(grid->model()->index(kContracts - 1, grid->columnOf("Kimlik"))).toLongLong(),
+                 m_db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
+
+        // A clicked header sorts in the database, then the other way; the indicator follows.
+        QHeaderView* header = table->horizontalHeader();
+        const int ad = grid->columnOf("Ad");
+        const QPoint at(header->sectionViewportPosition(ad) + header->sectionSize(ad) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(q->sortField(), QStringLiteral("Ad"));
+        QVERIFY(!q->isSortedDescending());
+        QCOMPARE(header->sortIndicatorSection(), ad);
+        QCOMPARE(q->recNo(), 0);
+        QCOMPARE(table->currentIndex().row(), 0);
+        const auto firstName = [&](const char* direction) {
+            return plain(QStringLiteral("Select Ad From Sozlesme Order by Ad COLLATE TURKCE %1, Kimlik Desc").arg(direction))
+                ->fieldByName("Ad")
+                .asString();
+        };
+        QCOMPARE(q->fieldByName("Ad").asString(), firstName(""));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(q->isSortedDescending());
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(q->fieldByName("Ad").asString(), firstName("Desc"));
+        QCOMPARE(table->currentIndex().row(), 0);
+        picture(&window, "paged-list-sorted");
+    }
+
+    void theContractSearchListsEveryContract()
+    {
+        testing::ContractWindow cw({}, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Model, Tip, Cikis_Tarihi, Cikis_Saati,"
+            " Donus_Tarihi, Donus_Saati, Dondu)"
+            " SELECT rtrim(substr('AhmetAyşe Cem  ÇağlaŞule ', 1 + 5 * (i % 5), 5)), 'Yılmaz', 'Sürücü', '48 AB ' || (100 + i % 450),"
+            " rtrim(substr('Fiat   Tofaş  Renault', 1 + 7 * (i % 3), 7)), '2024', 'Egea', date('2024-01-01', '+' || (i / 4) || ' days'),"
+            " '09:30:00', date('2024-01-03', '+' || (i / 4) || ' days'), '18:00:00', 'Döndü' FROM n").arg(kContracts));
+        TFormSozlesme_Ara f(cw.w());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.CheckBox1->setChecked(false);
+        f.BitBtn3->click();
+        QVERIFY(f.list().isPaged());
+        QCOMPARE(f.list().recordCount(), kContracts);
+        // The count is said, and the scroll bar spans every contract.
+        const auto* count = f.findChild<QLabel*>("LabelKayitSayisi");
+        QVERIFY(count);
+        QCOMPARE(count->text(), QLocale().toString(kContracts));
+        QScrollBar* bar = f.dxDBGrid1->tableView()->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum() + bar->pageStep(), kContracts);
+        QVERIFY(f.list().rowsHeld() < 500);
+        picture(&f, "search-contracts-every-contract");
+        bar->setValue(bar->maximum());
+        picture(&f, "search-contracts-every-contract-end");
+        QCOMPARE(f.dxDBGrid1->model()->data(f.dxDBGrid1->model()->index(kContracts - 1, f.dxDBGrid1->columnOf("Kimlik"))).toLongLong(),
+                 cw.db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
+        f.dxDBGrid1->groupBy("Marka");
+        const ui::GridGroupModel* groups = f.dxDBGrid1->groupModel();
+        QCOMPARE(groups->rowCount(), 3);
+        QCOMPARE(groups->index(0, 0).data().toString(),
+                 QStringLiteral("Marka: Fiat (%1)").arg(cw.db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Fiat'").toInt()));
+        picture(&f, "search-contracts-every-contract-grouped");
+    }
+
+    // ---- spreadsheet ----------------------------------------------------------------------------
+
+    void csvStreamsTheSameBytesAsAPlainRead()
+    {
+        const QString sql = QString::fromLatin1(kList) + " Order by Kimlik Desc";
+        const auto whole = plain(sql);
+        ui::QueryTableModel wholeModel;
+        wholeModel.setQuery(whole.get());
+        const auto q = paged(sql);
+        ui::QueryTableModel model;
+        model.setQuery(q.get());
+        const QList<int> columns = upTo(model.columnCount());
+        QList<int> seen;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(ui::writeCsv(out, model, columns, ';', [&](int written, int rows) {
+            seen << written;
+            return rows == kContracts;
+        }));
+        QCOMPARE(out.data(), ui::toCsv(wholeModel, columns, ';'));
+        QVERIFY(q->rowsHeld() <= kPage * kKept);
+        // Progress goes up to every row.
+        QVERIFY(seen.size() > 2);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(seen.last(), kContracts);
+    }
+
+    void csvExportStoppedLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("earlier"); // a file of that name was there before
+        QTest::newRow("new file") << false;
+        QTest::newRow("earlier file stays") << true;
+    }
+    void csvExportStoppedLeavesNoFile()
+    {
+        QFETCH(bool, earlier);
+        const auto q = paged();
+        db::DataSource source(q.get(), "DSPaged");
+        QWidget window;
+        auto* grid = new ui::DbGrid(&window);
+        grid->setDataSource(&source);
+        const QString path = m_db.folder() + "/list.csv";
+        QFile::remove(path);
+        if (earlier) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("before");
+        }
+        QList<int> seen;
+        const auto chooser = ui::csvFileChooser();
+        const auto progress = ui::csvProgress();
+        auto restore = qScopeGuard([&] {
+            ui::csvFileChooser() = chooser;
+            ui::csvProgress() = progress;
+        });
+        ui::csvFileChooser() = [&](QWidget*, const QString&, const ui::Lookup&) { return path; };
+        ui::csvProgress() = [&](QWidget*, int rows, const ui::Lookup&) {
+            [&] { QCOMPARE(rows, kContracts); }();
+            return std::make_unique<StopAt>(&seen, 3);
+        };
+        ui::exportCsv(*grid);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(QFile::exists(path), earlier);
+        if (earlier) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("before"));
+        }
+        QCOMPARE(QDir(m_db.folder()).entryList({"*.csv*", ".*csv*"}, QDir::Files | QDir::Hidden).size(), earlier ? 1 : 0);
+
+        // Not stopped: the whole list, as a plain read writes it.
+        seen.clear();
+        ui::csvProgress() = [&](QWidget*, int, const ui::Lookup&) { return std::make_unique<StopAt>(&seen, 0); };
+        ui::exportCsv(*grid);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const auto whole = plain(QString::fromLatin1(kList) + " Order by Kimlik Desc");
+        ui::QueryTableModel wholeModel;
+        wholeModel.setQuery(whole.get());
+        QList<int> shown;
+        for (const ui::GridColumn& c : grid->columns())
+            shown << grid->columnOf(c.fieldName);
+        QCOMPARE(f.readAll(), ui::toCsv(wholeModel, shown, ui::csvSeparator()));
+    }
+};
+
+QTEST_MAIN(TestPagedList)
+#include "tst_pagedlist.moc"
