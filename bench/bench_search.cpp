@@ -213,7 +213,7 @@ void press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 // The contract search with its date box unticked, as a clerk lists every contract; `paged`
 // false reads the list whole, as it was read before.
 struct WholeList {
-    explicit WholeList(bool paged) : form(app().mainWindow())
+    explicit WholeList(bool paged) : form(app().context(), &app().mainWindow())
     {
         if (!paged)
             form.list().setPaging(QString());

@@ -1,6 +1,6 @@
 // A long list read by pages: the same rows as a plain read in every order, from either end,
 // grouped and counted by the database, chosen after scrolling, and written to a spreadsheet.
-#include "contract/ContractWindow.h"
+#include "support/ContractWindow.h"
 #include "support/TestSupport.h"
 
 #include "controls/DbGrid.h"
@@ -382,7 +382,7 @@ private slots:
             " SELECT rtrim(substr('AhmetAyşe Cem  ÇağlaŞule ', 1 + 5 * (i % 5), 5)), 'Yılmaz', 'Sürücü', '48 AB ' || (100 + i % 450),"
             " rtrim(substr('Fiat   Tofaş  Renault', 1 + 7 * (i % 3), 7)), '2024', 'Egea', date('2024-01-01', '+' || (i / 4) || ' days'),"
             " '09:30:00', date('2024-01-03', '+' || (i / 4) || ' days'), '18:00:00', 'Döndü' FROM n").arg(kContracts));
-        TFormSozlesme_Ara f(cw.w());
+        TFormSozlesme_Ara f(cw.context(), &cw.w());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.CheckBox1->setChecked(false);
