@@ -15,6 +15,7 @@ PACKAGES=(
   libreoffice-writer-nogui unzip
   liblnk-utils desktop-file-utils
   strace
+  git clang-format clang-tidy
 )
 
 missing=()

@@ -1,8 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, and runs every test headless.
+# The whole check in one command (the CI runs it): installs what is needed, builds with warnings
+# as errors and runs every test headless, checks the style and clang-tidy, then builds again with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test there. The first failing
+# step stops it; each step's wall time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/packages.sh
-scripts/build.sh -DMOTAVEK_WERROR=ON
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+
+times=()
+started=$(date +%s)
+report() {
+  local status=$?
+  echo "---- wall time per step"
+  printf '%s\n' "${times[@]}"
+  printf '%-22s %5d s\n' "total" $(($(date +%s) - started))
+  [ "$status" -eq 0 ] || echo "test: a step failed (exit code $status)" >&2
+}
+trap report EXIT
+
+step() {
+  local name=$1
+  shift
+  echo "---- $name"
+  local t0
+  t0=$(date +%s)
+  "$@"
+  times+=("$(printf '%-22s %5d s' "$name" $(($(date +%s) - t0)))")
+}
+
+normal_tests() { (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"); }
+
+step "packages" scripts/packages.sh
+step "build" scripts/build.sh -DMOTAVEK_WERROR=ON
+step "tests" normal_tests
+step "format and clang-tidy" scripts/lint.sh build
+step "sanitized build" scripts/sanitize.sh build
+step "sanitized tests" scripts/sanitize.sh test

@@ -228,9 +228,9 @@ void Planner::paintEvent(QPaintEvent*)
                    weekendDay ? weekend : pal.base().color());
         p.fillRect(QRectF(col.left(), 0, col.width(), kHeaderHeight), pal.button());
         p.setPen(weekendDay ? QColor(160, 40, 40) : pal.buttonText().color());
-        p.drawText(QRectF(col.left(), 2, col.width(), kHeaderHeight / 2), Qt::AlignCenter,
+        p.drawText(QRectF(col.left(), 2, col.width(), kHeaderHeight / 2.0), Qt::AlignCenter,
                    locale.dayName(day.dayOfWeek(), QLocale::ShortFormat));
-        p.drawText(QRectF(col.left(), kHeaderHeight / 2, col.width(), kHeaderHeight / 2 - 2), Qt::AlignCenter,
+        p.drawText(QRectF(col.left(), kHeaderHeight / 2.0, col.width(), kHeaderHeight / 2.0 - 2), Qt::AlignCenter,
                    day.toString(QStringLiteral("dd.MM")));
         p.setPen(grid);
         p.drawLine(QPointF(col.left(), 0), QPointF(col.left(), height()));

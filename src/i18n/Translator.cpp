@@ -20,7 +20,7 @@ QString Translator::Ceviri_Bul(const QString& key)
 
 QString Translator::text(const QString& key)
 {
-    const QString found = Ceviri_Bul(key);
+    QString found = Ceviri_Bul(key);
     if (found != key)
         return found;
     const QString shipped = shippedTextInUse(key);

@@ -584,6 +584,8 @@ void writeAll(int fd, const QByteArray& data)
         _exit(1);
     QByteArray out;
     try {
+#ifndef MOTAVEK_SANITIZED
+        // (AddressSanitizer reserves terabytes of address space, so there the cap is left off.)
         if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
             unsigned long long pages = 0;
             if (std::fscanf(statm, "%llu", &pages) == 1) {
@@ -594,6 +596,7 @@ void writeAll(int fd, const QByteArray& data)
             }
             std::fclose(statm);
         }
+#endif
         if (FILE* complaints = std::tmpfile()) {
             if (dup2(fileno(complaints), STDERR_FILENO) >= 0)
                 watch->complaintsFd = STDERR_FILENO;

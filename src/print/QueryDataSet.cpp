@@ -40,7 +40,7 @@ QVariant QueryDataSet::value(int row, int field) const
     if (column < 0)
         return QVariant();
     const int at = m_rows == Rows::Current ? m_query.recNo() : row;
-    const QVariant v = m_query.valueAt(at, column);
+    QVariant v = m_query.valueAt(at, column);
     if (v.isNull())
         return QVariant();
     // Dates print as dates and times as hours and minutes; the empty date prints nothing.

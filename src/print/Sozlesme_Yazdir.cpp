@@ -158,7 +158,7 @@ void TFormSoz_Yazdir::FormShow()
 QString TFormSoz_Yazdir::layoutDescription(int number)
 {
     auto text = [this](const QString& key) {
-        const QString found = m_context.Ceviri_Bul(key);
+        QString found = m_context.Ceviri_Bul(key);
         if (found != key)
             return found;
         const QString shipped = i18n::shippedTextInUse(key);

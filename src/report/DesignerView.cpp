@@ -478,7 +478,7 @@ const Document& DesignerView::bandPicture(const Band& band, const QSizeF& sizeMm
     BandPicture pic{band, sizeMm, prepare(t, {})};
     if (m_pictures.size() > 64)
         m_pictures.clear();
-    return m_pictures.insert(band.id, std::move(pic))->document;
+    return m_pictures.emplace(band.id, std::move(pic))->document;
 }
 
 void DesignerView::paintEvent(QPaintEvent*)

@@ -475,7 +475,7 @@ QString DesignerWindow::uniqueName(const QString& stem) const
         for (const ReportObject& o : b.objects)
             names.insert(o.name.toLower());
     for (int i = 1;; ++i) {
-        const QString n = stem + QString::number(i);
+        QString n = stem + QString::number(i);
         if (!names.contains(n.toLower()))
             return n;
     }

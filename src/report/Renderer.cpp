@@ -722,7 +722,7 @@ private:
         }
         if (it->image.isNull())
             warnOnce(QStringLiteral("%1: %2").arg(what, it->error));
-        const QImage img = it->image;
+        QImage img = it->image;
         return img;
     }
 

@@ -87,7 +87,7 @@ void SearchForm::watchSearchBox(QWidget* box) { box->installEventFilter(this); }
 void SearchForm::onEnter(QWidget* box, std::function<void()> action)
 {
     box->installEventFilter(this);
-    m_enterActions.insert(box, std::move(action));
+    m_enterActions.emplace(box, std::move(action));
 }
 
 void SearchForm::choose()

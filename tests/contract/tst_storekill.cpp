@@ -99,6 +99,13 @@ Run runChild(const QString& strace, const QStringList& straceArgs, const QString
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args = straceArgs;
     args << QCoreApplication::applicationFilePath() << QStringLiteral("--store") << folder;
+#ifdef MOTAVEK_SANITIZED
+    // LeakSanitizer stops the program's threads with ptrace at exit, which a program under strace
+    // cannot allow; the store's leaks are looked for by the tests without strace.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    p.setProcessEnvironment(env);
+#endif
     p.start(strace, args);
     Run r;
     if (!p.waitForFinished(120000)) {

@@ -186,7 +186,7 @@ void TestReportTemplate::unreadableFilesAreNamedInTheError_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("missing") << QByteArray() << "no such template file";
     QTest::newRow("empty") << QByteArray("") << "not a readable XML file";
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe garbage", 15) << "not a readable XML file";
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe garbage", 13) << "not a readable XML file";
     QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << "not a report template";
     QTest::newRow("cut short") << QByteArray("<report version=\"1\"><band type=\"title\" height=\"5\"><text x=")
                                << "not a readable XML file";
