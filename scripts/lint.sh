@@ -29,7 +29,7 @@ for f in "${sources[@]}"; do
   }
 done
 run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$build" -j"$(nproc)" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
-  grep -E "warning:|error:" "$build/clang-tidy.log" | sort -u >&2
+  sed 's/\x1b\[[0-9;]*m//g' "$build/clang-tidy.log" | grep -E "warning:|error:" | sort -u >&2
   echo "lint: clang-tidy found the faults above (whole output in $build/clang-tidy.log)" >&2
   exit 1
 }

@@ -193,7 +193,7 @@ QDateTime Field::asDateTime() const
     if (isDateLike())
         return v.toDateTime();
     if (m_kind == FieldKind::Text || m_kind == FieldKind::Memo) {
-        const QDateTime dt = DateCodec::fromStorage(v.toString());
+        QDateTime dt = DateCodec::fromStorage(v.toString());
         if (dt.isValid())
             return dt;
         const QDate d = fmt::parseDate(v.toString());
@@ -345,7 +345,7 @@ QVariant Field::coerce(const QVariant& value) const
 
 QVariant Field::parseText(const QString& text) const
 {
-    const QString t = text;
+    const QString& t = text;
     switch (m_kind) {
     case FieldKind::Text:
     case FieldKind::Memo:
