@@ -26,8 +26,7 @@ case "${1:-}" in
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:suppressions=$PWD/scripts/ubsan.supp"
     export LSAN_OPTIONS="exitcode=86"
     cd "$build"
-    # Two tests a core: much of a test's time is spent waiting on a child program.
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(($(nproc) * 2))" "$@"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
     ;;
   *)
     echo "usage: scripts/sanitize.sh build | test [ctest arguments]" >&2

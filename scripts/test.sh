@@ -27,8 +27,7 @@ step() {
   times+=("$(printf '%-22s %5d s' "$name" $(($(date +%s) - t0)))")
 }
 
-# Two tests a core: much of a test's time is spent waiting on a child program.
-normal_tests() { (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(($(nproc) * 2))"); }
+normal_tests() { (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"); }
 
 step "packages" scripts/packages.sh
 step "build" scripts/build.sh -DMOTAVEK_WERROR=ON
