@@ -1,5 +1,8 @@
 #include "Startup.h"
 
+#include "FontWarmUp.h"
+
+#include "controls/FileIcon.h"
 #include "controls/Guard.h"
 #include "data/Backup.h"
 #include "data/Integrity.h"
@@ -20,7 +23,7 @@ namespace {
 // Runs `then` once, after the first frame of the watched window has been painted.
 class AfterFirstPaint : public QObject {
 public:
-    AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) {}
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then)) { }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !m_queued) {
@@ -51,6 +54,7 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     } catch (...) {
         failure = std::current_exception();
     }
+    app::waitForFonts(); // every step below draws text
     if (failure) {
         // Said in the office's language when the file can be read at all (a read-only file).
         i18n::Translator early(m_dataModule.ADOQueryLanguage);
@@ -65,7 +69,8 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     // Once the window shows: the file's integrity check, on a thread of its own (about half a
     // second on 200,000 contracts), then once a day a copy of the office's memory. A damaged
     // file is said plainly and never copied under a backup's name, so the good copies stay.
-    if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly() && !m_dataModule.fileRefused()) {
+    if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()
+        && !m_dataModule.fileRefused()) {
         const QString path = m_dataModule.ADOConnection1.databasePath();
         auto found = std::make_shared<QString>();
         m_check.reset(QThread::create([path, found] { *found = data::quickCheck(path); }));
@@ -118,13 +123,14 @@ Startup::~Startup()
 
 QIcon Startup::programIcon()
 {
-    // Decoded once: every size is read at once, the 256-pixel one too, and both the application
-    // and the main window take it.
+    // Each size is read when first drawn. Only sizes up to 64 pixels are listed: the window
+    // system is handed every listed size, and a 256-pixel picture decoded at each start-up is
+    // seen by nobody there (menus and docks take the desktop entry's icon).
     static const QIcon icon = [] {
-        QIcon all;
+        QList<ui::IconFile> files;
         for (int size : {16, 32, 48, 64, 128, 256})
-            all.addFile(QStringLiteral(":/install/icons/motavek-%1.png").arg(size), QSize(size, size));
-        return all;
+            files.append({QStringLiteral(":/install/icons/motavek-%1.png").arg(size), size});
+        return ui::fileIcon(files, 64);
     }();
     return icon;
 }

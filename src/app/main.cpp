@@ -1,10 +1,12 @@
 #include "app/ExitWhenShown.h"
+#include "app/FontWarmUp.h"
 #include "app/Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    app::startFontWarmUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MOTAVEK"));
     // The desktop entry's name, so the window is grouped under its menu item and icon.

@@ -1,5 +1,7 @@
 #include "StandardIcon.h"
 
+#include "FileIcon.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -46,14 +48,14 @@ QIcon builtinStandardIcon(QStyle::StandardPixmap pixmap)
     for (const Builtin& b : kBuiltins) {
         if (b.pixmap != pixmap)
             continue;
-        QIcon icon;
+        QList<IconFile> files;
         for (int size : {16, 24, 32}) {
             const QString file =
                 QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(b.name)).arg(size);
             if (QFile::exists(file))
-                icon.addFile(file, QSize(size, size));
+                files.append({file, size});
         }
-        return icon; // null when this Qt keeps its pictures elsewhere: the style then answers
+        return fileIcon(files); // null when this Qt keeps its pictures elsewhere: the style then answers
     }
     return QIcon();
 }

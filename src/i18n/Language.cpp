@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -86,17 +87,26 @@ bool writtenInEnglish(const QList<QPair<QString, QString>>& rows)
 
 QList<QPair<QString, QString>> readRows(db::Query& languageQuery)
 {
-    languageQuery.close();
-    languageQuery.clearSql();
-    languageQuery.addLine(QStringLiteral("Select * From Language_Tbl"));
-    languageQuery.open();
+    // Run bare on the query's connection: the data set's buffers and formats cost more than the
+    // few hundred rows themselves, and this runs at every start.
+    db::Statement all(languageQuery.connection(), QStringLiteral("Select * From Language_Tbl"), languageQuery.name());
     QList<QPair<QString, QString>> rows;
-    const int key = languageQuery.fieldIndex(QStringLiteral("Degisken"));
-    const int text = languageQuery.fieldIndex(QStringLiteral("Language"));
-    rows.reserve(languageQuery.recordCount());
-    for (int r = 0; r < languageQuery.recordCount(); ++r)
-        rows.append({languageQuery.valueAt(r, key).toString(), languageQuery.valueAt(r, text).toString()});
-    languageQuery.close();
+    int key = -1, text = -1;
+    bool named = false;
+    while (all.step()) {
+        if (!named) {
+            named = true;
+            for (int c = 0; c < all.columnCount(); ++c) {
+                const QString name = all.columnName(c);
+                if (name.compare(QLatin1String("Degisken"), Qt::CaseInsensitive) == 0)
+                    key = c;
+                else if (name.compare(QLatin1String("Language"), Qt::CaseInsensitive) == 0)
+                    text = c;
+            }
+        }
+        rows.append(
+            {key < 0 ? QString() : all.value(key).toString(), text < 0 ? QString() : all.value(text).toString()});
+    }
     return rows;
 }
 

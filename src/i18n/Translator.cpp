@@ -2,20 +2,20 @@
 
 #include "Language.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 
 namespace i18n {
 
 QString Translator::Ceviri_Bul(const QString& key)
 {
-    m_query.close();
-    m_query.clearSql();
-    m_query.addLine(QStringLiteral("Select * From Language_Tbl"));
-    m_query.addLine(QStringLiteral("Where Degisken=:Degisken"));
-    m_query.setParam(QStringLiteral("Degisken"), key);
-    m_query.open();
-    if (m_query.isEmpty())
+    // The language query's own statement, run bare: a window's translation looks up a hundred
+    // keys, and opening the data set for each (columns, formats, buffers) was most of its cost.
+    db::Statement lookup(m_query.connection(), QStringLiteral("Select Language From Language_Tbl Where Degisken=?"),
+                         m_query.name());
+    lookup.bindText(1, key);
+    if (!lookup.step())
         return key;
-    return m_query.fieldByName(QStringLiteral("Language")).asString();
+    return lookup.isNullAt(0) ? QString() : lookup.text(0);
 }
 
 QString Translator::text(const QString& key)

@@ -1,5 +1,7 @@
 // The icons our windows take from Qt's own pictures look exactly as the style's would, at every
-// size the style offers up to 32 pixels, so a renamed picture in a newer Qt shows up here.
+// size the style offers up to 32 pixels, drawn normal and disabled, so a renamed picture in a
+// newer Qt shows up here.
+#include "controls/FileIcon.h"
 #include "controls/StandardIcon.h"
 
 #include <QApplication>
@@ -14,14 +16,27 @@ private slots:
     {
         QTest::addColumn<int>("pixmap");
         QTest::addColumn<bool>("builtin");
-        const QStyle::StandardPixmap used[] = {
-            QStyle::SP_ArrowDown, QStyle::SP_BrowserReload, QStyle::SP_ComputerIcon, QStyle::SP_DirIcon,
-            QStyle::SP_DriveHDIcon, QStyle::SP_DialogCancelButton, QStyle::SP_DialogCloseButton,
-            QStyle::SP_DialogOkButton, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
-            QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
-            QStyle::SP_FileDialogListView, QStyle::SP_FileDialogStart, QStyle::SP_FileIcon, QStyle::SP_TrashIcon,
-            QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipBackward,
-            QStyle::SP_MediaSkipForward};
+        const QStyle::StandardPixmap used[] = {QStyle::SP_ArrowDown,
+                                               QStyle::SP_BrowserReload,
+                                               QStyle::SP_ComputerIcon,
+                                               QStyle::SP_DirIcon,
+                                               QStyle::SP_DriveHDIcon,
+                                               QStyle::SP_DialogCancelButton,
+                                               QStyle::SP_DialogCloseButton,
+                                               QStyle::SP_DialogOkButton,
+                                               QStyle::SP_DialogOpenButton,
+                                               QStyle::SP_DialogSaveButton,
+                                               QStyle::SP_FileDialogContentsView,
+                                               QStyle::SP_FileDialogDetailedView,
+                                               QStyle::SP_FileDialogInfoView,
+                                               QStyle::SP_FileDialogListView,
+                                               QStyle::SP_FileDialogStart,
+                                               QStyle::SP_FileIcon,
+                                               QStyle::SP_TrashIcon,
+                                               QStyle::SP_MediaSeekBackward,
+                                               QStyle::SP_MediaSeekForward,
+                                               QStyle::SP_MediaSkipBackward,
+                                               QStyle::SP_MediaSkipForward};
         const QMetaEnum names = QMetaEnum::fromType<QStyle::StandardPixmap>();
         for (QStyle::StandardPixmap p : used)
             QTest::newRow(names.valueToKey(p)) << int(p) << (p != QStyle::SP_FileDialogStart);
@@ -41,13 +56,42 @@ private slots:
         for (const QSize& size : theirs.availableSizes()) {
             if (size.width() > 32)
                 continue;
-            const QImage a = ours.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            const QImage b = theirs.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QCOMPARE(a.size(), size);
-            QVERIFY2(a == b, qPrintable(QStringLiteral("differs at %1 pixels").arg(size.width())));
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QImage a = ours.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                const QImage b =
+                    theirs.pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QCOMPARE(a.size(), size);
+                QVERIFY2(a == b,
+                         qPrintable(QStringLiteral("differs at %1 pixels, mode %2").arg(size.width()).arg(mode)));
+            }
             compared = true;
         }
         QVERIFY(compared);
+    }
+
+    // A picture is read when a size near it is first drawn, not when the icon is made: a file
+    // gone before then leaves only that size empty. Sizes above the listed limit are drawn but
+    // not listed.
+    void readWhenFirstDrawn()
+    {
+        QTemporaryDir dir;
+        QList<ui::IconFile> files;
+        for (int size : {16, 32, 64}) {
+            QImage image(size, size, QImage::Format_ARGB32);
+            image.fill(QColor(size, 0, 0));
+            const QString path = dir.filePath(QStringLiteral("icon-%1.png").arg(size));
+            QVERIFY(image.save(path, "PNG"));
+            files.append({path, size});
+        }
+        const QIcon icon = ui::fileIcon(files, 32);
+        QCOMPARE(icon.availableSizes(), (QList<QSize> {QSize(16, 16), QSize(32, 32)}));
+        QVERIFY(QFile::remove(files[1].path));
+        QCOMPARE(icon.pixmap(16).toImage().pixelColor(8, 8), QColor(16, 0, 0));
+        QVERIFY(icon.pixmap(32).isNull());
+        QCOMPARE(icon.pixmap(64).toImage().pixelColor(8, 8), QColor(64, 0, 0));
+        // Between two sizes the larger picture is scaled down; beyond the largest it is drawn as is.
+        QCOMPARE(icon.pixmap(40).size(), QSize(40, 40));
+        QCOMPARE(icon.pixmap(128).size(), QSize(64, 64));
     }
 
     void loadedOnce()

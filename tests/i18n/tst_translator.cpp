@@ -174,7 +174,7 @@ private slots:
     void aFailingLookupEndsThePass()
     {
         start();
-        m_db->exec("ALTER TABLE Language_Tbl DROP COLUMN English");
+        m_db->exec("ALTER TABLE Language_Tbl DROP COLUMN Language");
         QWidget w;
         w.setWindowTitle("MOTAVEK");
         auto* label = new QLabel("Kaydet", &w);

@@ -1,0 +1,110 @@
+#include "FileIcon.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+class FileIconEngine : public QIconEngine {
+public:
+    FileIconEngine(QList<IconFile> files, int listedUpTo) : m_files(std::move(files)), m_listedUpTo(listedUpTo)
+    {
+        std::sort(m_files.begin(), m_files.end(), [](const IconFile& a, const IconFile& b) { return a.size < b.size; });
+    }
+
+    QIconEngine* clone() const override { return new FileIconEngine(*this); }
+    QString key() const override { return QStringLiteral("motavek-file-icon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode != QIcon::Normal || state != QIcon::Off)
+            return sizes; // as Qt's own engine answers for modes it was given no file of
+        for (const IconFile& f : m_files) {
+            if (f.size <= m_listedUpTo)
+                sizes << QSize(f.size, f.size);
+        }
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int i = fileFor(size);
+        if (i < 0)
+            return QSize();
+        const QSize file(m_files[i].size, m_files[i].size);
+        return file.boundedTo(size);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int i = fileFor(size);
+        if (i < 0)
+            return QPixmap();
+        QPixmap pm = normal(i);
+        if (pm.isNull())
+            return pm;
+        if (pm.width() > size.width() || pm.height() > size.height())
+            pm = pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, pm);
+    }
+
+    bool isNull() override { return m_files.isEmpty(); }
+
+private:
+    // The smallest picture at least as large as asked, else the largest.
+    int fileFor(const QSize& size) const
+    {
+        if (m_files.isEmpty())
+            return -1;
+        const int wanted = std::max(size.width(), size.height());
+        for (int i = 0; i < m_files.size(); ++i) {
+            if (m_files[i].size >= wanted)
+                return i;
+        }
+        return int(m_files.size()) - 1;
+    }
+
+    QPixmap normal(int i)
+    {
+        auto it = m_read.constFind(i);
+        if (it == m_read.constEnd())
+            it = m_read.insert(i, QPixmap(m_files[i].path, "PNG")); // named: no probing of every reader
+        return *it;
+    }
+
+    QList<IconFile> m_files;
+    int m_listedUpTo;
+    QHash<int, QPixmap> m_read;
+};
+
+} // namespace
+
+QIcon fileIcon(const QList<IconFile>& files, int listedUpTo)
+{
+    return files.isEmpty() ? QIcon() : QIcon(new FileIconEngine(files, listedUpTo));
+}
+
+} // namespace ui
