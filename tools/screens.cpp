@@ -1,9 +1,14 @@
 // motavek-screens FOLDER: pictures of the windows for a person to look at, written into FOLDER.
 // Each window runs offscreen over a fresh database; nothing is checked beyond that it could be
 // pictured, so this is a tool, not a test.
+#include "support/FullContract.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
+#include "support/TypedArticles.h"
 
 #include "app/Startup.h"
+#include "company/Firma_Bilgileri.h"
+#include "company/Sozlesme_Maddeleri.h"
 #include "contract/Aciklama.h"
 #include "contract/Ev_Adresi.h"
 #include "contract/Sofor2.h"
@@ -14,9 +19,23 @@
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
 #include "search/Kiralayan_Ara.h"
+#include "controls/DbEdit.h"
+#include "controls/DbMemo.h"
+#include "controls/DbRichEdit.h"
+#include "print/ContractReport.h"
+#include "print/Sozlesme_Yazdir.h"
+#include "report/DesignerView.h"
+#include "report/DesignerWindow.h"
+#include "report/PreviewWindow.h"
 #include "search/Sozlesme_Ara.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,6 +43,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+
+using testing::ContractWindow;
+using testing::encoded;
+using testing::showActive;
+using testing::typeArticles;
+using namespace testing::full;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
 
 class TestScreens : public QObject {
     Q_OBJECT
@@ -180,6 +216,162 @@ private slots:
             TFormAksesuarlar f(w);
             save(f, "accessories");
         }
+    }
+
+    // The company details and the contract articles, and the picture dialog beside them.
+    void companyWindows_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
+    void companyWindows()
+    {
+        QFETCH(bool, english);
+        const QString tag = english ? "-en" : "";
+        const QString dir = m_dir;
+        QTemporaryDir pictures;
+        QImage logo(360, 120, QImage::Format_RGB32);
+        logo.fill(Qt::white);
+        {
+            QPainter p(&logo);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(200, 30, 40));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRect(10, 10, 100, 100));
+            p.setPen(QColor(30, 30, 90));
+            QFont font("DejaVu Sans", 30, QFont::Bold);
+            p.setFont(font);
+            p.drawText(QRect(120, 0, 240, 120), Qt::AlignVCenter | Qt::AlignLeft, "EGE OTO");
+        }
+        writeFile(pictures.filePath("logo.jpg"), encoded(logo, "JPEG"));
+        writeFile(pictures.filePath("ESKI_LOGO.JPG"), encoded(logo, "JPEG"));
+        writeFile(pictures.filePath("notlar.txt"), "-");
+        QTimer::singleShot(0, [&] {
+            if (english)
+                return;
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->setDirectory(pictures.path());
+            QTest::qWait(300);
+            // The clerk moves through the list: the picture under the cursor shows beside it.
+            if (auto* view = d->findChild<QAbstractItemView*>("treeView")) {
+                view->setFocus();
+                view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
+                QTest::keyClick(view, Qt::Key_Down);
+            }
+            QTest::qWait(100);
+            d->grab().save(dir + "/picture-dialog.png");
+            d->reject();
+        });
+        if (!english)
+            QVERIFY(TFormFirma_Bilgisi::choosePicture(nullptr).isEmpty());
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options);
+        TFormFirma_Bilgisi f(cw.context(), &cw.w());
+        showActive(f);
+        auto type = [](QWidget* w, const QString& text) {
+            w->setFocus();
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->selectAll();
+            testing::typeText(w, text);
+        };
+        type(f.DBEdit1, "Ege Oto Kiralama Ltd. Şti.");
+        type(f.DBEdit2, "0252 614 00 00");
+        type(f.DBEdit3, "bilgi@egeoto.com.tr");
+        type(f.DBEdit4, "www.egeoto.com.tr");
+        type(f.DBEdit5, "Gülşen Çakır");
+        type(f.DBMemo1, "Çarşı Mah. Atatürk Cd. No:12");
+        type(f.DBEdit6, "Fethiye");
+        type(f.DBEdit7, "1234567890");
+        f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath("logo.jpg"); };
+        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
+        f.DBEdit1->setFocus();
+        QVERIFY(f.grab().save(dir + "/company" + tag + ".png"));
+        f.close();
+
+        TFormSozlesme_Madde m(cw.context(), &cw.w());
+        showActive(m);
+        typeArticles(&m);
+        QTest::keyClick(m.DBRichEdit1, Qt::Key_Return);
+        testing::typeText(m.DBRichEdit1, "Madde 3: ");
+        QTest::keyClick(m.DBRichEdit1, Qt::Key_U, Qt::ControlModifier);
+        testing::typeText(m.DBRichEdit1, "Hasar durumunda kiracı sorumludur.");
+        QTest::keyClick(m.DBRichEdit1, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClick(m.DBRichEdit1, Qt::Key_E, Qt::ControlModifier);
+        QTextCursor c = m.DBRichEdit1->document()->find("Kalın");
+        m.DBRichEdit1->setTextCursor(c);
+        QVERIFY(m.grab().save(dir + "/articles" + tag + ".png"));
+        m.close();
+    }
+
+    void printWindows_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
+
+    // The print window, the preview, the designer and the program's save dialog.
+    void printWindows()
+    {
+        QFETCH(bool, english);
+        const QString dir = m_dir;
+        const QString tag = english ? QStringLiteral("-en") : QStringLiteral("-tr");
+        // Qt's own words in Turkish, as the program has them for a Turkish database.
+        QTranslator qt;
+        if (!english && qt.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qt);
+        auto removeQt = qScopeGuard([&] { QCoreApplication::removeTranslator(&qt); });
+        data::NewDatabaseOptions options;
+        options.english = english;
+        ContractWindow cw(options, companySql());
+        copyLayouts(cw.db.folder());
+        storeFullContract(cw); // typed as a Turkish desk types it
+        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
+        cw.w().printing().showPreview = [&](report::PreviewWindow& w) {
+            w.resize(1100, 850);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTest::qWait(50);
+            QVERIFY(w.grab().save(dir + QStringLiteral("/preview") + tag + QStringLiteral(".png")));
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            f.grab().save(dir + QStringLiteral("/print-window") + tag + QStringLiteral(".png"));
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        cw.w().printing().showDesigner = [&](report::DesignerWindow& d) {
+            d.resize(1400, 900);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            // The renter's name in the first master band, with its properties beside the page.
+            for (const report::Band& band : d.reportTemplate().bands())
+                for (const report::ReportObject& o : band.objects)
+                    if (band.type == report::BandType::Master && o.text.contains(QStringLiteral("[Sozlesme.Ad]"))
+                        && d.view()->selection().isEmpty()) {
+                        d.view()->setCurrentBand(band.id);
+                        d.view()->setSelection({o.id});
+                    }
+            d.view()->setZoom(1.0);
+            QTest::qWait(50);
+            QVERIFY(d.grab().save(dir + QStringLiteral("/designer") + tag + QStringLiteral(".png")));
+            d.view()->setSelection({});
+            QVERIFY(d.grab().save(dir + QStringLiteral("/designer-band") + tag + QStringLiteral(".png")));
+            // The program's own save dialog, as Save as opens it.
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                QTest::qWait(200);
+                dialog->grab().save(dir + QStringLiteral("/file-dialog") + tag + QStringLiteral(".png"));
+                dialog->reject();
+            });
+            QVERIFY(!d.saveAs());
+        };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn12, Qt::LeftButton); });
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/ContractWindow.h"
 #include "support/LibreOffice.h"
 #include "support/Pictures.h"
+#include "support/TypedArticles.h"
 
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
@@ -33,6 +34,9 @@
 #include <QToolButton>
 
 using testing::ContractWindow;
+using testing::typeArticles;
+
+using testing::showActive;
 
 namespace {
 
@@ -92,13 +96,6 @@ QString storedArticles(ContractWindow& cw)
     return cw.db.scalar("SELECT Sozlesme_Maddeleri FROM Firma_Bilgisi").toString();
 }
 
-template <typename W>
-void showActive(W& w)
-{
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 
 // Opens the window through the contract window's button and runs `f` on it while it is shown.
 template <typename W, typename F>
@@ -143,29 +140,6 @@ QStringList runs(const QTextDocument& doc)
 QString withLogo(const QByteArray& logo)
 {
     return QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto', Logo=X'%1'").arg(QString::fromLatin1(logo.toHex()));
-}
-
-// Types articles as a clerk would: fonts from the bar, bold and italic by their keys.
-void typeArticles(TFormSozlesme_Madde* f)
-{
-    ui::DbRichEdit* e = f->DBRichEdit1;
-    emit f->Yazi_Tipi->textActivated(QStringLiteral("DejaVu Sans"));
-    testing::typeText(e, "Madde 1: ");
-    QTest::keyClick(e, Qt::Key_B, Qt::ControlModifier);
-    testing::typeText(e, "Kalın");
-    QTest::keyClick(e, Qt::Key_B, Qt::ControlModifier);
-    testing::typeText(e, " ");
-    QTest::keyClick(e, Qt::Key_I, Qt::ControlModifier);
-    testing::typeText(e, "Eğik");
-    QTest::keyClick(e, Qt::Key_I, Qt::ControlModifier);
-    QTest::keyClick(e, Qt::Key_Return);
-    emit f->Yazi_Tipi->textActivated(QStringLiteral("DejaVu Serif"));
-    // A size typed into the box, and the paragraph centred by its key.
-    f->Yazi_Boyu->lineEdit()->selectAll();
-    QTest::keyClicks(f->Yazi_Boyu->lineEdit(), "13");
-    QTest::keyClick(f->Yazi_Boyu->lineEdit(), Qt::Key_Return);
-    testing::typeText(e, "Madde 2: Araç temiz teslim edilir.");
-    QTest::keyClick(e, Qt::Key_E, Qt::ControlModifier);
 }
 
 // The size of the text and alignment of the paragraph that hold `word`.
@@ -971,99 +945,6 @@ private slots:
         testing::typeText(f.DBEdit1, "Devam");
         f.close();
         QCOMPARE(cw.db.scalar("SELECT Firma_Adi FROM Firma_Bilgisi").toString(), QStringLiteral("Devam"));
-    }
-
-    // Pictures of both windows for a person to look at: written only when MOTAVEK_SCREENSHOTS
-    // names a folder.
-    void screenshots_data()
-    {
-        QTest::addColumn<bool>("english");
-        QTest::newRow("tr") << false;
-        QTest::newRow("en") << true;
-    }
-    void screenshots()
-    {
-        QFETCH(bool, english);
-        const QString tag = english ? "-en" : "";
-        const QString dir = qEnvironmentVariable("MOTAVEK_SCREENSHOTS");
-        if (dir.isEmpty())
-            QSKIP("set MOTAVEK_SCREENSHOTS to a folder to write the pictures");
-        QDir().mkpath(dir);
-        QTemporaryDir pictures;
-        QImage logo(360, 120, QImage::Format_RGB32);
-        logo.fill(Qt::white);
-        {
-            QPainter p(&logo);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setBrush(QColor(200, 30, 40));
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QRect(10, 10, 100, 100));
-            p.setPen(QColor(30, 30, 90));
-            QFont font("DejaVu Sans", 30, QFont::Bold);
-            p.setFont(font);
-            p.drawText(QRect(120, 0, 240, 120), Qt::AlignVCenter | Qt::AlignLeft, "EGE OTO");
-        }
-        writeFile(pictures.filePath("logo.jpg"), encoded(logo, "JPEG"));
-        writeFile(pictures.filePath("ESKI_LOGO.JPG"), encoded(logo, "JPEG"));
-        writeFile(pictures.filePath("notlar.txt"), "-");
-        QTimer::singleShot(0, [&] {
-            if (english)
-                return;
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            d->setDirectory(pictures.path());
-            QTest::qWait(300);
-            // The clerk moves through the list: the picture under the cursor shows beside it.
-            if (auto* view = d->findChild<QAbstractItemView*>("treeView")) {
-                view->setFocus();
-                view->setCurrentIndex(view->model()->index(0, 0, view->rootIndex()));
-                QTest::keyClick(view, Qt::Key_Down);
-            }
-            QTest::qWait(100);
-            d->grab().save(dir + "/picture-dialog.png");
-            d->reject();
-        });
-        if (!english)
-            QVERIFY(TFormFirma_Bilgisi::choosePicture(nullptr).isEmpty());
-        data::NewDatabaseOptions options;
-        options.english = english;
-        ContractWindow cw(options);
-        TFormFirma_Bilgisi f(cw.context(), &cw.w());
-        showActive(f);
-        auto type = [](QWidget* w, const QString& text) {
-            w->setFocus();
-            if (auto* e = qobject_cast<QLineEdit*>(w))
-                e->selectAll();
-            testing::typeText(w, text);
-        };
-        type(f.DBEdit1, "Ege Oto Kiralama Ltd. Şti.");
-        type(f.DBEdit2, "0252 614 00 00");
-        type(f.DBEdit3, "bilgi@egeoto.com.tr");
-        type(f.DBEdit4, "www.egeoto.com.tr");
-        type(f.DBEdit5, "Gülşen Çakır");
-        type(f.DBMemo1, "Çarşı Mah. Atatürk Cd. No:12");
-        type(f.DBEdit6, "Fethiye");
-        type(f.DBEdit7, "1234567890");
-        f.OpenPictureDialog1 = [&](QWidget*) { return pictures.filePath("logo.jpg"); };
-        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
-        f.DBEdit1->setFocus();
-        QVERIFY(f.grab().save(dir + "/company" + tag + ".png"));
-        f.close();
-
-        TFormSozlesme_Madde m(cw.context(), &cw.w());
-        showActive(m);
-        typeArticles(&m);
-        QTest::keyClick(m.DBRichEdit1, Qt::Key_Return);
-        testing::typeText(m.DBRichEdit1, "Madde 3: ");
-        QTest::keyClick(m.DBRichEdit1, Qt::Key_U, Qt::ControlModifier);
-        testing::typeText(m.DBRichEdit1, "Hasar durumunda kiracı sorumludur.");
-        QTest::keyClick(m.DBRichEdit1, Qt::Key_U, Qt::ControlModifier);
-        QTest::keyClick(m.DBRichEdit1, Qt::Key_E, Qt::ControlModifier);
-        QTextCursor c = m.DBRichEdit1->document()->find("Kalın");
-        m.DBRichEdit1->setTextCursor(c);
-        QVERIFY(m.grab().save(dir + "/articles" + tag + ".png"));
-        m.close();
     }
 };
 

@@ -13,19 +13,14 @@
 
 using testing::ContractWindow;
 
+using testing::showActive;
+
 namespace {
 const char* kHistory =
     "INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Soyad, Kir_Tel, Surucu_TC_Kimlik, Surucu_Ad_Soyad, Dogum_Yeri, Dogum_Tar,"
     " Ehliyet_No, Arac_Plaka, Marka, Tip, Model, Renk) VALUES ('12345678901', 'Gülşen', 'Çakır', '0532', '12345678901',"
     " 'Gülşen Çakır', 'Iğdır', '1985-07-15', 'B-55', '48 KL 700', 'Toyota', 'Corolla', '2024', 'Gri')";
 
-template <typename W>
-void showActive(W& w)
-{
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 } // namespace
 
 class TestSideWindows : public QObject {

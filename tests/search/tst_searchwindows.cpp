@@ -18,6 +18,8 @@
 
 using testing::WindowContext;
 
+using testing::showActive;
+
 namespace {
 
 const char* kContracts =
@@ -37,12 +39,6 @@ std::unique_ptr<SearchForm> make(const QString& kind, ctx::AppContext& context)
     return std::make_unique<TFormArac_Ara>(context);
 }
 
-void showActive(QWidget& w)
-{
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
 
 } // namespace
 

@@ -3,11 +3,13 @@
 #include "controls/Prompt.h"
 #include "data/NewDatabase.h"
 
+#include <QApplication>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 
 class QWidget;
@@ -56,6 +58,14 @@ public:
     QStringList texts() const;
     void clear() { shown.clear(); }
 };
+
+// Shows a window and makes it the active one, as the window system does for a window that opens.
+inline void showActive(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
 
 // Types text into a widget as key presses, Turkish letters included (QTest::keyClicks knows
 // only ASCII).
