@@ -118,10 +118,7 @@ struct Group {
         return label;
     }
 
-    void addWide(QWidget* w)
-    {
-        form->addWidget(w, row++, 0, 1, 2);
-    }
+    void addWide(QWidget* w) { form->addWidget(w, row++, 0, 1, 2); }
 
     void addSeparator()
     {
@@ -154,8 +151,8 @@ TFormSozlesme::TFormSozlesme(ctx::AppContext& context, QWidget* parent)
       m_context(context),
       m_translator(context.translator()),
       m_pricing(ADOQuerySozlesme, [this] { return texts().Gunluk; }),
-      m_rules({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar}, context.DataModule1.ADOQueryFirma_,
-              m_translator.texts(), [this] { return clock(); }),
+      m_rules({ADOQuerySozlesme, ADOQueryGecmis, ADOQueryAksesuarlar, ADOQuerySon_Aksesuar},
+              context.DataModule1.ADOQueryFirma_, m_translator.texts(), [this] { return clock(); }),
       fillIn(ADOQuerySozlesme, ADOQueryGecmis, [this](const QString& c, const QString& v) { Gecmis_Ac(c, v); })
 {
     setObjectName(QStringLiteral("FormSozlesme"));
@@ -182,7 +179,7 @@ TFormSozlesme::TFormSozlesme(ctx::AppContext& context, QWidget* parent)
     ui::setTextLookup([this](const QString& key) { return m_translator.text(key); });
 
     m_printing = std::make_unique<print::ContractReport>(
-        context, print::ContractRows{ADOQuerySozlesme, ADOQueryAksesuarlar, [this](int i) { return extraCharge(i); }});
+        context, print::ContractRows {ADOQuerySozlesme, ADOQueryAksesuarlar, [this](int i) { return extraCharge(i); }});
     buildWindow();
     connect(&DSSozlesme, &db::DataSource::stateChanged, this, [this] { DSSozlesmeStateChange(); });
     DSSozlesmeStateChange();
@@ -215,7 +212,9 @@ void TFormSozlesme::buildWindow()
     const int contentHeight = height() - barHeight;
     content->setFixedSize(kBlankButtonLeft + kCommandWidth + kMargin, contentHeight);
 
-    auto edit = [&](const char* name, const char* field) { return ui::bound<ui::DbEdit>(content, name, &DSSozlesme, field); };
+    auto edit = [&](const char* name, const char* field) {
+        return ui::bound<ui::DbEdit>(content, name, &DSSozlesme, field);
+    };
     auto dateEdit = [&](const char* name, const char* field) {
         auto* e = ui::bound<ui::DbDateEdit>(content, name, &DSSozlesme, field);
         e->setMinimumWidth(108);
@@ -450,8 +449,8 @@ void TFormSozlesme::buildWindow()
         m_modeLabel->setFont(f);
     }
     commandBox->addWidget(m_modeLabel);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn10, BitBtn7,
-                           BitBtn8})
+    for (QPushButton* b :
+         {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn10, BitBtn7, BitBtn8})
         commandBox->addWidget(b);
     commandBox->addStretch(1);
     m_statusLabel = named(new QLabel(commands), "LabelDurum");
@@ -477,16 +476,15 @@ void TFormSozlesme::buildWindow()
     m_scroll->setWidget(content);
 
     // Tab order: the commands, then the groups in their order, the notes button last.
-    ui::setTabChain(this, {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, BitBtn9, BitBtn10,
-                           BitBtn11, BitBtn14,
-                           DBEdit1, DBEdit2, DBEdit3, DBEdit7, DBMemo1, BitBtn16,
-                           DBEdit6, DBEdit4, DBEdit5, dxDBDateEdit1, DBEdit8, DBEdit9, dxDBDateEdit2, dxDBDateEdit5, BitBtn15,
-                           DBEdit11, DBEdit14, DBMemo2,
-                           dxDBDateEdit3, dxDBTimeEdit1, DBEdit10, DBEdit18, DBEdit21, DBEdit23, dxDBDateEdit4,
-                           dxDBTimeEdit2, DBEdit20, DBEdit19, DBEdit22, DBComboBox1,
-                           DBEdit12, DBEdit13, DBEdit15, DBEdit16, DBEdit17,
-                           DBEdit29, DBEdit24, BitBtn13, DBEdit25, DBEdit26, DBEdit27, DBEdit28,
-                           BitBtn12});
+    ui::setTabChain(this,
+                    {BitBtn1,       BitBtn2,       BitBtn3,       BitBtn4,       BitBtn5,       BitBtn6,  BitBtn7,
+                     BitBtn8,       BitBtn9,       BitBtn10,      BitBtn11,      BitBtn14,      DBEdit1,  DBEdit2,
+                     DBEdit3,       DBEdit7,       DBMemo1,       BitBtn16,      DBEdit6,       DBEdit4,  DBEdit5,
+                     dxDBDateEdit1, DBEdit8,       DBEdit9,       dxDBDateEdit2, dxDBDateEdit5, BitBtn15, DBEdit11,
+                     DBEdit14,      DBMemo2,       dxDBDateEdit3, dxDBTimeEdit1, DBEdit10,      DBEdit18, DBEdit21,
+                     DBEdit23,      dxDBDateEdit4, dxDBTimeEdit2, DBEdit20,      DBEdit19,      DBEdit22, DBComboBox1,
+                     DBEdit12,      DBEdit13,      DBEdit15,      DBEdit16,      DBEdit17,      DBEdit29, DBEdit24,
+                     BitBtn13,      DBEdit25,      DBEdit26,      DBEdit27,      DBEdit28,      BitBtn12});
     // The tinted boxes stay in the chain without a Tab stop: Tab passes them by, and Tab out of
     // one reached by a click goes on to the control after it.
 
@@ -503,7 +501,8 @@ void TFormSozlesme::buildWindow()
     ui::KeyNavigator::install(this);
 
     auto click = [this](QAbstractButton* b, void (TFormSozlesme::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { ui::guarded(this, [&] { (this->*handler)(); }); });
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { ui::guarded(this, [&] { (this->*handler)(); }); });
     };
     click(BitBtn1, &TFormSozlesme::BitBtn1Click);
     click(BitBtn2, &TFormSozlesme::BitBtn2Click);
@@ -523,7 +522,8 @@ void TFormSozlesme::buildWindow()
     for (ui::DbEdit* key : {DBEdit1, DBEdit6, DBEdit12})
         key->setTrimmed(true);
     // The search buttons take no focus: F4 in their box opens them.
-    for (QWidget* box : {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit6), static_cast<QWidget*>(DBEdit12)})
+    for (QWidget* box :
+         {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit6), static_cast<QWidget*>(DBEdit12)})
         box->installEventFilter(this);
     click(BitBtn15, &TFormSozlesme::BitBtn15Click);
     click(BitBtn16, &TFormSozlesme::BitBtn16Click);
@@ -549,7 +549,8 @@ void TFormSozlesme::FormCreate()
     Form_Cevir(this);
     shell::Kisayol_Olustur(shell::programFile(DataModule1.Program_Yolu), 0);
     const QString searchTip = Ceviri_Bul(QStringLiteral("Ara_F4"));
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton4, DBEdit1, DBEdit6, DBEdit12})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {SpeedButton1, SpeedButton2, SpeedButton4, DBEdit1, DBEdit6, DBEdit12})
         w->setToolTip(searchTip);
     ADOQuerySozlesme.close();
     ADOQuerySozlesme.open();
@@ -568,10 +569,14 @@ void TFormSozlesme::FormCreate()
     DBComboBox1->addItem(texts().Dondu);
     m_title = windowTitle();
     // A message names the box by its caption, also where one label serves two boxes.
-    for (const auto& [box, captionOf] : std::initializer_list<std::pair<QWidget*, QWidget*>>{
-             {DBEdit21, DBEdit18}, {dxDBTimeEdit1, dxDBDateEdit3}, {DBEdit23, dxDBDateEdit4},
-             {dxDBTimeEdit2, dxDBDateEdit4}, {DBEdit22, DBEdit19}, {dxDBDateEdit1, DBEdit5},
-             {dxDBDateEdit5, dxDBDateEdit2}})
+    for (const auto& [box, captionOf] :
+         std::initializer_list<std::pair<QWidget*, QWidget*>> {{DBEdit21, DBEdit18},
+                                                               {dxDBTimeEdit1, dxDBDateEdit3},
+                                                               {DBEdit23, dxDBDateEdit4},
+                                                               {dxDBTimeEdit2, dxDBDateEdit4},
+                                                               {DBEdit22, DBEdit19},
+                                                               {dxDBDateEdit1, DBEdit5},
+                                                               {dxDBDateEdit5, dxDBDateEdit2}})
         box->setAccessibleName(ui::controlCaption(captionOf));
     for (const auto& [button, tip] : m_shortcutTips)
         button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text().remove(QLatin1Char('&')), tip));
@@ -590,14 +595,15 @@ void TFormSozlesme::showEvent(QShowEvent* event)
 void TFormSozlesme::DSSozlesmeStateChange()
 {
     const bool editing = ADOQuerySozlesme.isEditing();
-    const QList<QPushButton*> whileEditing{BitBtn2, BitBtn5};
-    const QList<QPushButton*> otherwise{BitBtn1, BitBtn3, BitBtn4, BitBtn6};
+    const QList<QPushButton*> whileEditing {BitBtn2, BitBtn5};
+    const QList<QPushButton*> otherwise {BitBtn1, BitBtn3, BitBtn4, BitBtn6};
     // A command pressed from the keyboard disables itself (Edit on an empty window): the focus
     // stays at its place in the commands, on the command that now stores, never wandering down
     // the column to one that throws the new contract away or opens another window.
     QWidget* focused = QApplication::focusWidget();
     const QList<QPushButton*>& goingOff = editing ? otherwise : whileEditing;
-    const bool focusGoesOff = std::any_of(goingOff.begin(), goingOff.end(), [&](QPushButton* b) { return b == focused; });
+    const bool focusGoesOff =
+        std::any_of(goingOff.begin(), goingOff.end(), [&](QPushButton* b) { return b == focused; });
     for (QPushButton* b : editing ? whileEditing : otherwise)
         b->setEnabled(true);
     if (focusGoesOff)
@@ -623,7 +629,31 @@ void TFormSozlesme::BitBtn1Click()
     DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TFormSozlesme::BitBtn2Click() { ADOQuerySozlesme.post(); }
+void TFormSozlesme::BitBtn2Click()
+{
+    try {
+        ADOQuerySozlesme.post();
+    } catch (const db::DbError& e) {
+        // Another desk stored or deleted this contract after it was read here. What the clerk
+        // typed stays in the boxes until they choose to see the stored contract.
+        const qint64 kimlik = e.value().toLongLong();
+        if (e.reason() == db::DbError::Reason::DeletedElsewhere) {
+            ui::prompts().message(this, m_translator.text(QStringLiteral("Baska_Masa_Baslik")),
+                                  m_translator.text(QStringLiteral("Sozlesme_Baska_Masada_Silindi")).arg(kimlik),
+                                  ui::Icon::Warning);
+            throw db::Abort();
+        }
+        if (e.reason() != db::DbError::Reason::ChangedElsewhere)
+            throw;
+        if (ui::prompts().question(this, m_translator.text(QStringLiteral("Baska_Masa_Baslik")),
+                                   m_translator.text(QStringLiteral("Sozlesme_Baska_Masada_Degisti")).arg(kimlik))
+            == ui::Answer::Yes) {
+            ADOQuerySozlesme.cancel();
+            loadContract(kimlik);
+        }
+        throw db::Abort();
+    }
+}
 
 void TFormSozlesme::BitBtn3Click() { ADOQuerySozlesme.edit(); }
 
@@ -750,7 +780,8 @@ void TFormSozlesme::SpeedButton2Click()
     // OK on an empty list chooses nothing: the contract stays as it was.
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
-    putKey(QStringLiteral("TC_Kimlik_No"), form.ADOQueryKiralayan.fieldByName(QStringLiteral("TC_Kimlik_No")).asString());
+    putKey(QStringLiteral("TC_Kimlik_No"),
+           form.ADOQueryKiralayan.fieldByName(QStringLiteral("TC_Kimlik_No")).asString());
     fillIn.Doldurma_Modu = QStringLiteral("HAYIR");
 }
 
@@ -759,7 +790,8 @@ void TFormSozlesme::SpeedButton4Click()
     TFormKefil_Ara form(m_context, this);
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
-    putKey(QStringLiteral("Surucu_TC_Kimlik"), form.ADOQueryKefil.fieldByName(QStringLiteral("Surucu_TC_Kimlik")).asString());
+    putKey(QStringLiteral("Surucu_TC_Kimlik"),
+           form.ADOQueryKefil.fieldByName(QStringLiteral("Surucu_TC_Kimlik")).asString());
     fillIn.Doldurma_Modu = QStringLiteral("HAYIR");
 }
 
@@ -797,22 +829,23 @@ bool TFormSozlesme::vehicleFree(const QString& plate)
     if (clashes.isEmpty())
         return true;
     const contract::Clash& c = clashes.first();
-    const QString text = Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
-                             .arg(c.number)
-                             .arg(dayText(c.span.out, c.span.outTimed), dayText(c.span.back, c.span.backTimed), c.driver);
+    const QString text =
+        Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
+            .arg(c.number)
+            .arg(dayText(c.span.out, c.span.outTimed), dayText(c.span.back, c.span.backTimed), c.driver);
     return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
 }
 
 void TFormSozlesme::showSoftWarnings()
 {
     static const QColor warningTint(255, 196, 160);
-    const QHash<QString, QWidget*> boxes{{QStringLiteral("Ehliyet_Exp_Date"), dxDBDateEdit5},
-                                         {QStringLiteral("Sofor2_Exp_Date"), BitBtn15},
-                                         {QStringLiteral("Donus_Km"), DBEdit19},
-                                         {QStringLiteral("Donus_Tarihi"), dxDBDateEdit4},
-                                         {QStringLiteral("Cikis_Tarihi"), dxDBDateEdit3},
-                                         {QStringLiteral("Dogum_Tar"), dxDBDateEdit1},
-                                         {QStringLiteral("Sofor2_Dog_Tar"), BitBtn15}};
+    const QHash<QString, QWidget*> boxes {{QStringLiteral("Ehliyet_Exp_Date"), dxDBDateEdit5},
+                                          {QStringLiteral("Sofor2_Exp_Date"), BitBtn15},
+                                          {QStringLiteral("Donus_Km"), DBEdit19},
+                                          {QStringLiteral("Donus_Tarihi"), dxDBDateEdit4},
+                                          {QStringLiteral("Cikis_Tarihi"), dxDBDateEdit3},
+                                          {QStringLiteral("Dogum_Tar"), dxDBDateEdit1},
+                                          {QStringLiteral("Sofor2_Dog_Tar"), BitBtn15}};
     QHash<QWidget*, QStringList> tips;
     QStringList all;
     for (const contract::SoftWarning& w : contract::softWarnings(ADOQuerySozlesme)) {
@@ -852,7 +885,7 @@ void TFormSozlesme::showSoftWarnings()
 void TFormSozlesme::installShortcuts()
 {
     // As Turkish office programs have them; none takes a key the boxes or the rules use.
-    const std::initializer_list<std::pair<QPushButton*, QList<QKeySequence>>> keys{
+    const std::initializer_list<std::pair<QPushButton*, QList<QKeySequence>>> keys {
         {BitBtn1, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
         {BitBtn2, {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)}},
         {BitBtn3, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
@@ -902,10 +935,7 @@ void TFormSozlesme::runByKey(QPushButton* button)
         before->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TFormSozlesme::setStatus(const QString& text)
-{
-    m_statusLabel->setText(text);
-}
+void TFormSozlesme::setStatus(const QString& text) { m_statusLabel->setText(text); }
 
 void TFormSozlesme::showWhereWeAre()
 {
@@ -942,7 +972,8 @@ void TFormSozlesme::showWhereWeAre()
     // The title carries the contract too, once the window is translated; with none shown it is
     // the window's own caption.
     if (!m_title.isEmpty())
-        setWindowTitle(state == db::Query::State::Insert || shown ? m_title + QStringLiteral(" \u2014 ") + mode : m_title);
+        setWindowTitle(state == db::Query::State::Insert || shown ? m_title + QStringLiteral(" \u2014 ") + mode
+                                                                  : m_title);
 
     // The state list says the state in its colour: on rent, reserved, returned.
     const QString stateText = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Dondu")).asString() : QString();

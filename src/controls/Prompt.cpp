@@ -15,7 +15,8 @@ class MessageBoxPrompts : public PromptService {
 public:
     void message(QWidget* parent, const QString& title, const QString& text, Icon icon) override
     {
-        QMessageBox box(toQt(icon), title, QString(), QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+        QMessageBox box(toQt(icon), title, QString(), QMessageBox::NoButton,
+                        parent ? parent : QApplication::activeWindow());
         setPlainText(box, text);
         box.addButton(uiText(QStringLiteral("Tamam"), QStringLiteral("OK")), QMessageBox::AcceptRole);
         box.exec();
@@ -50,10 +51,14 @@ private:
     static QMessageBox::Icon toQt(Icon icon)
     {
         switch (icon) {
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Warning: return QMessageBox::Warning;
-        case Icon::Error: return QMessageBox::Critical;
-        case Icon::Question: return QMessageBox::Question;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Error:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
         }
         return QMessageBox::NoIcon;
     }
@@ -97,7 +102,8 @@ QString errorText(const db::DbError& error)
     using R = db::DbError::Reason;
     QString text;
     switch (error.reason()) {
-    case R::Engine: return error.message();
+    case R::Engine:
+        return error.message();
     case R::NotADate:
         text = uiText(QStringLiteral("Gecersiz_Tarih"), QStringLiteral("'%1' is not a valid date")).arg(error.value());
         break;
@@ -124,6 +130,14 @@ QString errorText(const db::DbError& error)
         return uiText(QStringLiteral("Veritabani_Bozuk"), error.message()).arg(error.value());
     case R::Busy:
         return uiText(QStringLiteral("Veritabani_Mesgul"), error.message());
+    case R::ChangedElsewhere:
+        return uiText(QStringLiteral("Kayit_Baska_Masada_Degisti"),
+                      QStringLiteral("Record %1 was changed at another desk; reload to see it."))
+            .arg(error.value());
+    case R::DeletedElsewhere:
+        return uiText(QStringLiteral("Kayit_Baska_Masada_Silindi"),
+                      QStringLiteral("Record %1 was deleted at another desk and cannot be stored."))
+            .arg(error.value());
     case R::TooLarge:
         text = uiText(QStringLiteral("Tutar_Cok_Buyuk"), QStringLiteral("the amount is too large to be stored"));
         break;

@@ -27,6 +27,8 @@ public:
         NotOurs,     // `value`: a file that is an SQLite database, but not one of ours
         Damaged,     // `value`: the database file, which failed its integrity check
         Busy,        // another program holds the file: the action gave up waiting
+        ChangedElsewhere, // `value`: the record's key; another desk stored it after it was read
+        DeletedElsewhere, // `value`: the record's key; another desk deleted it after it was read
     };
 
     explicit DbError(const QString& message) : UserError(message) {}

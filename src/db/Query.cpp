@@ -74,7 +74,7 @@ void Query::updateRecord()
 
 void Query::clearSql() { m_lines.clear(); }
 void Query::addLine(const QString& line) { m_lines << line; }
-void Query::setSql(const QString& sql) { m_lines = QStringList{sql}; }
+void Query::setSql(const QString& sql) { m_lines = QStringList {sql}; }
 void Query::setParam(const QString& name, const QVariant& value) { m_params.insert(name.toLower(), value); }
 QVariant Query::param(const QString& name) const { return m_params.value(name.toLower()); }
 void Query::clearParams() { m_params.clear(); }
@@ -276,10 +276,18 @@ std::vector<Query::Column> Query::columnsOf(const Statement& s, bool row) const
         } else {
             // An expression: its kind is that of its first value.
             switch (row ? s.type(i) : Statement::Type::Text) {
-            case Statement::Type::Integer: c.kind = FieldKind::Integer; break;
-            case Statement::Type::Float: c.kind = FieldKind::Double; break;
-            case Statement::Type::Blob: c.kind = FieldKind::Bytes; break;
-            default: c.kind = FieldKind::Text; break;
+            case Statement::Type::Integer:
+                c.kind = FieldKind::Integer;
+                break;
+            case Statement::Type::Float:
+                c.kind = FieldKind::Double;
+                break;
+            case Statement::Type::Blob:
+                c.kind = FieldKind::Bytes;
+                break;
+            default:
+                c.kind = FieldKind::Text;
+                break;
             }
         }
     }
@@ -330,6 +338,7 @@ void Query::open()
     buildFields(columns);
     m_rows = std::move(rows);
     m_buffer.clear();
+    m_editBase.clear();
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -349,6 +358,7 @@ void Query::close()
     if (m_pager)
         m_pager->clear();
     m_buffer.clear();
+    m_editBase.clear();
     m_current = -1;
     m_bof = m_eof = true;
     m_modified = false;
@@ -452,7 +462,8 @@ void Query::edit()
         append();
         return;
     }
-    m_buffer = cookedRow(m_rows[static_cast<size_t>(m_current)]);
+    m_editBase = m_rows[static_cast<size_t>(m_current)];
+    m_buffer = cookedRow(m_editBase);
     m_modified = false;
     setState(State::Edit);
 }
@@ -469,16 +480,20 @@ static void bindValue(Statement& st, int p, const QVariant& v, FieldKind kind)
     if (v.isNull())
         return st.bindNull(p);
     switch (kind) {
-    case FieldKind::Integer: return st.bindInt(p, v.toLongLong());
-    case FieldKind::Double: return st.bindDouble(p, v.toDouble());
-    case FieldKind::Bytes: return st.bindBlob(p, v.toByteArray());
+    case FieldKind::Integer:
+        return st.bindInt(p, v.toLongLong());
+    case FieldKind::Double:
+        return st.bindDouble(p, v.toDouble());
+    case FieldKind::Bytes:
+        return st.bindBlob(p, v.toByteArray());
     case FieldKind::Date:
     case FieldKind::Time:
     case FieldKind::DateTime: {
         const QString s = DateCodec::toStorage(v.toDateTime(), kind);
         return s.isEmpty() ? st.bindNull(p) : st.bindText(p, s);
     }
-    default: return st.bindText(p, v.toString());
+    default:
+        return st.bindText(p, v.toString());
     }
 }
 
@@ -513,31 +528,84 @@ void Query::writeInsert()
     m_buffer[static_cast<size_t>(keyIndex)] = static_cast<qint64>(m_connection.lastInsertId());
 }
 
+// A former value as the file holds it: as it was read (texts and dates as their stored bytes), or,
+// for a value this data set wrote itself, in the form it was written.
+static void bindFormer(Statement& st, int p, const QVariant& v, FieldKind kind)
+{
+    if (v.typeId() != QMetaType::QByteArray)
+        return bindValue(st, p, v, kind);
+    if (kind == FieldKind::Bytes)
+        return st.bindBlob(p, v.toByteArray());
+    st.bindUtf8(p, v.toByteArray());
+}
+
 void Query::writeUpdate()
 {
-    const Row before = cookedRow(m_rows[static_cast<size_t>(m_current)]);
+    const Row& former = m_editBase.empty() ? m_rows[static_cast<size_t>(m_current)] : m_editBase;
+    const Row before = cookedRow(former);
     QStringList sets;
+    QStringList unchanged;
     std::vector<int> cols;
     for (const auto& f : m_fields) {
         const auto i = static_cast<size_t>(f->index());
         if (!f->isWritable() || before[i] == m_buffer[i])
             continue;
         sets << m_columns[i].originName + QStringLiteral("=?");
+        unchanged << SqlDialect::sameValue(m_columns[i].originName);
         cols.push_back(f->index());
     }
     if (cols.empty())
         return;
     const int keyIndex = fieldIndex(m_keyField);
-    const QString sqlText = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                                .arg(m_updateTable, sets.join(QLatin1Char(',')), m_keyField);
-    Statement s(m_connection.handle(), sqlText, m_name);
+    const QVariant key = before[static_cast<size_t>(keyIndex)];
+    // Only while the columns written still hold what this desk read: another desk's store in
+    // between is refused here rather than overwritten.
+    const QString sqlText =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+            .arg(m_updateTable, sets.join(QLatin1Char(',')), m_keyField, unchanged.join(QStringLiteral(" AND ")));
+    Statement s(m_connection, sqlText, m_name);
     int p = 1;
     for (int col : cols)
         bindValue(s, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
-    bindValue(s, p, before[static_cast<size_t>(keyIndex)], FieldKind::Integer);
+    bindValue(s, p++, key, FieldKind::Integer);
+    for (int col : cols)
+        bindFormer(s, p++, former[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
     s.run();
-    if (m_connection.changes() == 0)
-        throw DbError(QStringLiteral("%1: the record was deleted by another user and cannot be updated").arg(m_name));
+    if (m_connection.changes() > 0)
+        return;
+    // Nothing matched: gone, changed at another desk, or a former value the file holds in a form
+    // ours does not give back exactly (a fraction in a whole-number column). The write
+    // transaction holds the file, so the stored row read now is the one an update would meet.
+    QStringList names;
+    for (int col : cols)
+        names << m_columns[static_cast<size_t>(col)].originName;
+    Statement now(
+        m_connection,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(names.join(QLatin1Char(',')), m_updateTable, m_keyField),
+        m_name);
+    bindValue(now, 1, key, FieldKind::Integer);
+    const QString shown = key.toString();
+    if (!now.step())
+        throw DbError(
+            DbError::Reason::DeletedElsewhere,
+            QStringLiteral("%1: record %2 was deleted at another desk and cannot be stored").arg(m_name, shown), shown);
+    for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
+        const auto col = static_cast<size_t>(cols[static_cast<size_t>(i)]);
+        if (cooked(static_cast<int>(col), readColumn(now, i, m_columns[col].kind)) != before[col])
+            throw DbError(
+                DbError::Reason::ChangedElsewhere,
+                QStringLiteral("%1: record %2 was changed at another desk; reload to see it").arg(m_name, shown),
+                shown);
+    }
+    Statement byKey(
+        m_connection,
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(QLatin1Char(',')), m_keyField),
+        m_name);
+    p = 1;
+    for (int col : cols)
+        bindValue(byKey, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
+    bindValue(byKey, p, key, FieldKind::Integer);
+    byKey.run();
 }
 
 void Query::post()
@@ -567,6 +635,7 @@ void Query::post()
         }
         const bool inserted = m_state == State::Insert;
         m_buffer.clear();
+        m_editBase.clear();
         m_modified = false;
         m_eof = false;
         setState(State::Browse);
@@ -597,6 +666,7 @@ Query::EditSnapshot Query::editSnapshot() const
     s.params = m_params;
     s.state = m_state;
     s.buffer = m_buffer;
+    s.editBase = m_editBase;
     s.current = m_current;
     s.savedCurrent = m_savedCurrent;
     s.modified = m_modified;
@@ -620,6 +690,9 @@ void Query::restoreEdit(const EditSnapshot& s)
         m_current = std::clamp(s.current, 0, recordCount() - 1);
     }
     m_buffer = s.buffer;
+    // Still the row as it was read when the edit began, not as the file holds it now: a store
+    // refused because another desk changed it stays refused until the clerk reloads.
+    m_editBase = s.editBase;
     m_modified = s.modified;
     setState(s.state);
     emit rowsReset();
@@ -633,6 +706,7 @@ void Query::cancel()
         return;
     const bool wasInsert = m_state == State::Insert;
     m_buffer.clear();
+    m_editBase.clear();
     m_modified = false;
     if (wasInsert) {
         m_current = m_rows.empty() ? -1 : std::clamp(m_savedCurrent, 0, recordCount() - 1);

@@ -162,6 +162,7 @@ public:
         QHash<QString, QVariant> params;
         State state = State::Inactive;
         std::vector<QVariant> buffer;
+        std::vector<QVariant> editBase;
         int current = -1;
         int savedCurrent = -1;
         bool modified = false;
@@ -240,6 +241,7 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     Row m_buffer;     // the row being edited or inserted
+    Row m_editBase;   // the row as it was read when its edit began: what an update expects to find
     int m_savedCurrent = -1; // row shown before an insert
     bool m_modified = false;
 };

@@ -10,9 +10,8 @@ namespace db::SqlDialect {
 QString toEngine(const QString& sql)
 {
     // Only the leading "Select [Distinct] Top N" of a statement is Access's own.
-    static const QRegularExpression top(
-        QStringLiteral(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(QStringLiteral(R"(^(\s*select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = top.match(sql);
     if (!m.hasMatch())
         return sql;
@@ -104,8 +103,9 @@ void splitOrderBy(const QString& sql, QString* body, QList<OrderTerm>* terms)
     // A limit after the order belongs to the statement, which then is no list to page.
     for (const auto& [start, length] : top.words) {
         const QStringView word = QStringView(sql).mid(start, length);
-        if (start > termsAt && (word.compare(QLatin1String("limit"), Qt::CaseInsensitive) == 0
-                                || word.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0))
+        if (start > termsAt
+            && (word.compare(QLatin1String("limit"), Qt::CaseInsensitive) == 0
+                || word.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0))
             return;
     }
     *body = sql.left(orderAt).trimmed();
@@ -135,6 +135,8 @@ void splitOrderBy(const QString& sql, QString* body, QList<OrderTerm>* terms)
             terms->append(term);
     }
 }
+
+QString sameValue(const QString& column) { return column + QStringLiteral(" IS ?"); }
 
 QString orderByClause(const QList<OrderTerm>& terms)
 {
@@ -175,13 +177,23 @@ QString literalPattern(const QString& text) { return escapeLike(text); }
 static inline char16_t foldChar(char16_t c)
 {
     switch (c) {
-    case u'I': case u'i': case 0x0130 /* İ */: case 0x0131 /* ı */: return u'i';
-    case 0x015E: return 0x015F; // Ş -> ş
-    case 0x011E: return 0x011F; // Ğ -> ğ
-    case 0x00DC: return 0x00FC; // Ü -> ü
-    case 0x00D6: return 0x00F6; // Ö -> ö
-    case 0x00C7: return 0x00E7; // Ç -> ç
-    default: break;
+    case u'I':
+    case u'i':
+    case 0x0130 /* İ */:
+    case 0x0131 /* ı */:
+        return u'i';
+    case 0x015E:
+        return 0x015F; // Ş -> ş
+    case 0x011E:
+        return 0x011F; // Ğ -> ğ
+    case 0x00DC:
+        return 0x00FC; // Ü -> ü
+    case 0x00D6:
+        return 0x00F6; // Ö -> ö
+    case 0x00C7:
+        return 0x00E7; // Ç -> ç
+    default:
+        break;
     }
     if (c >= u'A' && c <= u'Z')
         return static_cast<char16_t>(c + 32);
@@ -212,10 +224,7 @@ static bool widenedByFolding(QChar c)
     return (c.unicode() >= 0x80 && c.isLetter()) || c == QLatin1Char('i') || c == QLatin1Char('I');
 }
 
-bool needsTurkishMatch(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), widenedByFolding);
-}
+bool needsTurkishMatch(const QString& text) { return std::any_of(text.begin(), text.end(), widenedByFolding); }
 
 QString plainPrefix(const QString& text)
 {
@@ -225,7 +234,7 @@ QString plainPrefix(const QString& text)
 
 QStringList foldVariants(const QString& text, int limit)
 {
-    QStringList out{QString()};
+    QStringList out {QString()};
     for (const QChar c : text) {
         QList<QChar> forms;
         if (c == QLatin1Char('i') || c == QLatin1Char('I') || c == QChar(0x130) || c == QChar(0x131))
@@ -255,7 +264,7 @@ int turkishWeight(char32_t c)
     // The first letters (Latin-1 and Latin Extended-A hold every Turkish one) from a table.
     static const std::array<int, 0x180> table = [] {
         static const QString alphabet = QStringLiteral("abcçdefgğhıijklmnoöpqrsştuüvwxyz");
-        std::array<int, 0x180> t{};
+        std::array<int, 0x180> t {};
         for (char32_t c = 0; c < t.size(); ++c) {
             char32_t l = c == u'I' ? char32_t(0x0131) : c == 0x0130 ? char32_t(u'i') : QChar::toLower(c);
             const qsizetype pos = alphabet.indexOf(QChar(char16_t(l)));
@@ -355,8 +364,8 @@ int compareReaders(Reader a, Reader b)
 
 int compareTurkish(const QString& a, const QString& b)
 {
-    const int c = compareReaders(Utf16Reader{a.constData(), a.constData() + a.size()},
-                                 Utf16Reader{b.constData(), b.constData() + b.size()});
+    const int c = compareReaders(Utf16Reader {a.constData(), a.constData() + a.size()},
+                                 Utf16Reader {b.constData(), b.constData() + b.size()});
     if (c != 0)
         return c;
     const int exact = a.compare(b);
@@ -367,7 +376,7 @@ int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB)
 {
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
-    const int c = compareReaders(Utf8Reader{ua, ua + lengthA}, Utf8Reader{ub, ub + lengthB});
+    const int c = compareReaders(Utf8Reader {ua, ua + lengthA}, Utf8Reader {ub, ub + lengthB});
     if (c != 0)
         return c;
     // Bytes that are no UTF-8 still have a place of their own.

@@ -25,6 +25,11 @@ void splitOrderBy(const QString& sql, QString* body, QList<OrderTerm>* terms);
 // The terms as an "Order by" clause ("" for none).
 QString orderByClause(const QList<OrderTerm>& terms);
 
+// A condition that holds when `column` still has the value bound to its "?" (nulls equal): an
+// update that names the former values of what it writes changes nothing when another desk
+// changed them first.
+QString sameValue(const QString& column);
+
 // Column types of Access-style DDL ("NvarChar(50)", "Integer IDENTITY (1,1) NOT NULL PRIMARY KEY")
 // become the types of our layout (text columns compare without regard to case).
 QString translateDdl(const QString& ddl);

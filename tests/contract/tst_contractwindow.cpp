@@ -126,6 +126,48 @@ private slots:
         QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 6);
     }
 
+    // Another desk stored the same contract after it was opened here: the store is refused with
+    // the contract's number, the typing stays until the clerk chooses to reload.
+    void aContractChangedAtAnotherDeskIsNotOverwritten()
+    {
+        ContractWindow cw;
+        cw.storeContract("Ayşe");
+        cw.db.exec("UPDATE Sozlesme SET Ad='Fatma' WHERE Kimlik=1"); // the other desk
+        cw.w().DBEdit2->setFocus();
+        cw.w().DBEdit2->selectAll();
+        testing::typeText(cw.w().DBEdit2, "Zeynep");
+        cw.prompts.answers = {ui::Answer::No};
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QVERIFY(cw.prompts.shown[0].question);
+        QVERIFY2(cw.prompts.shown[0].text.contains("1 numaralı sözleşme başka bir masada değiştirildi"),
+                 qPrintable(cw.prompts.shown[0].text));
+        QVERIFY(cw.q().isEditing());
+        QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Zeynep"));
+        QCOMPARE(cw.db.scalar("SELECT Ad FROM Sozlesme WHERE Kimlik=1").toString(), QStringLiteral("Fatma"));
+
+        cw.prompts.answers = {ui::Answer::Yes};
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.prompts.shown.size(), 2);
+        QVERIFY(!cw.q().isEditing());
+        QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Fatma"));
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 6);
+
+        // Deleted at the other desk: said so, and the typing stays.
+        cw.db.exec("DELETE FROM Kira_Aksesuar; DELETE FROM Sozlesme");
+        cw.w().DBEdit2->setFocus();
+        cw.w().DBEdit2->selectAll();
+        testing::typeText(cw.w().DBEdit2, "Zeynep");
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.prompts.shown.size(), 3);
+        QVERIFY(!cw.prompts.shown[2].question);
+        QVERIFY2(cw.prompts.shown[2].text.contains("başka bir masada silindi"), qPrintable(cw.prompts.shown[2].text));
+        QVERIFY(cw.q().isEditing());
+        QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Zeynep"));
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
+    }
+
     void storeChecksInOrder()
     {
         ContractWindow cw;

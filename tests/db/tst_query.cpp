@@ -271,6 +271,105 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT Ad FROM Sozlesme WHERE Kimlik=2").toString(), QStringLiteral("Other"));
     }
 
+    // Another desk's store between this desk's reading and storing: refused when it changed a
+    // column this desk writes, kept when it changed others. Former values of every kind: a
+    // null, a date stored in another form than ours, an amount, a text differing in case only.
+    void anotherDesksStoreIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("otherDesk"); // the other desk's store, after this desk read the row
+        QTest::addColumn<QString>("column");    // what this desk then types
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same column") << "UPDATE Sozlesme SET Ad='Veli' WHERE Kimlik=1" << "Ad" << "Ali Rıza" << true;
+        QTest::newRow("other column") << "UPDATE Sozlesme SET Soyad='Demir' WHERE Kimlik=1" << "Ad" << "Ali Rıza" << false;
+        QTest::newRow("null filled") << "UPDATE Sozlesme SET Kir_Tel='0532' WHERE Kimlik=1" << "Kir_Tel" << "0533" << true;
+        QTest::newRow("amount") << "UPDATE Sozlesme SET Gunluk=1300 WHERE Kimlik=1" << "Gunluk" << "1400" << true;
+        QTest::newRow("date") << "UPDATE Sozlesme SET Cikis_Tarihi='2026-05-02' WHERE Kimlik=1" << "Cikis_Tarihi" << "03.05.2026" << true;
+        QTest::newRow("nobody else") << "" << "Cikis_Tarihi" << "03.05.2026" << false;
+        QTest::newRow("amount, nobody else") << "" << "Gunluk" << "1400" << false;
+        QTest::newRow("null, nobody else") << "" << "Kir_Tel" << "0533" << false;
+    }
+    void anotherDesksStoreIsNeverOverwritten()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        // The date as an older program wrote it (date and midnight), the amount with decimals.
+        m_db->exec("INSERT INTO Sozlesme (Ad, Soyad, Gunluk, Cikis_Tarihi) VALUES ('Ali', 'Kaya', 1250.5, '2026-05-01 00:00:00')");
+        Query& q = contracts();
+        load(q, 1);
+        if (!otherDesk.isEmpty())
+            m_db->exec(otherDesk);
+        const QVariantList stored = m_db->rows("SELECT * FROM Sozlesme WHERE Kimlik=1").first();
+        q.edit();
+        q.fieldByName(column).setAsString(typed);
+        if (!refused) {
+            q.post();
+            QCOMPARE(q.fieldByName(column).asString(), typed);
+            // Stored again from here: the row this desk wrote is what it now expects.
+            q.edit();
+            q.fieldByName("Aciklama").setAsString("ikinci");
+            const QHash<QString, QString> again{
+                {"Ad", "Ali"}, {"Gunluk", "1500"}, {"Kir_Tel", "0544"}, {"Cikis_Tarihi", "04.05.2026"}};
+            q.fieldByName(column).setAsString(again.value(column));
+            q.post();
+            QCOMPARE(m_db->scalar("SELECT Aciklama FROM Sozlesme WHERE Kimlik=1").toString(), QStringLiteral("ikinci"));
+            return;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) { // a second press is refused as well
+            try {
+                q.post();
+                QFAIL("stored over another desk's change");
+            } catch (const DbError& e) {
+                QCOMPARE(e.reason(), DbError::Reason::ChangedElsewhere);
+                QCOMPARE(e.value(), QStringLiteral("1"));
+            }
+            QVERIFY(q.isEditing());
+            QCOMPARE(q.fieldByName(column).asString(), typed); // the typing is kept
+            QCOMPARE(m_db->rows("SELECT * FROM Sozlesme WHERE Kimlik=1").first(), stored);
+        }
+        // Reloading shows the other desk's row, and a store after that goes through.
+        q.cancel();
+        load(q, 1);
+        q.edit();
+        q.fieldByName(column).setAsString(typed);
+        q.post();
+        QCOMPARE(q.fieldByName(column).asString(), typed);
+    }
+
+    // A value the file holds in a form ours does not give back exactly (a fraction in a
+    // whole-number column, written by another program) is no change of another desk.
+    void aValueInAnotherFormIsNoChangeOfAnotherDesk()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad, Gun) VALUES ('Ali', 2.5)");
+        Query& q = contracts();
+        load(q, 1);
+        q.edit();
+        q.fieldByName("Gun").setAsString("3");
+        q.post();
+        QCOMPARE(m_db->scalar("SELECT Gun FROM Sozlesme WHERE Kimlik=1").toInt(), 3);
+    }
+
+    void aRowDeletedByAnotherDeskIsSaidSo()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('Ali')");
+        Query& q = contracts();
+        load(q, 1);
+        m_db->exec("DELETE FROM Sozlesme WHERE Kimlik=1");
+        q.edit();
+        q.fieldByName("Ad").setAsString("Veli");
+        try {
+            q.post();
+            QFAIL("stored a deleted row");
+        } catch (const DbError& e) {
+            QCOMPARE(e.reason(), DbError::Reason::DeletedElsewhere);
+        }
+        QVERIFY(q.isEditing());
+        QCOMPARE(m_db->scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
+    }
+
     void masterDetailTakesTheParameterFromTheMastersRow()
     {
         m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('A'); INSERT INTO Sozlesme (Ad) VALUES ('B');"
