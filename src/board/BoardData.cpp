@@ -12,8 +12,8 @@ namespace board {
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "Kimlik, Arac_Plaka, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Dondu, Surucu_Ad_Soyad, Ad, Soyad, Kir_Tel");
+const QString kColumns = QStringLiteral("Kimlik, Arac_Plaka, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, "
+                                        "Dondu, Surucu_Ad_Soyad, Ad, Soyad, Kir_Tel");
 
 QDateTime moment(const db::Field& date, const db::Field& time, bool end)
 {
@@ -44,7 +44,9 @@ BoardData::BoardData(db::Connection& connection, const i18n::MessageTexts& texts
 RentalState BoardData::stateOf(const QString& text) const
 {
     // Stored as typed in the state list: compare as the column does, without letter case.
-    auto same = [&](const QString& t) { return !t.isEmpty() && db::SqlDialect::foldCase(t) == db::SqlDialect::foldCase(text); };
+    auto same = [&](const QString& t) {
+        return !t.isEmpty() && db::SqlDialect::foldCase(t) == db::SqlDialect::foldCase(text);
+    };
     if (same(m_texts.Kirada))
         return RentalState::OnRent;
     if (same(m_texts.Rezervasyon))
@@ -65,8 +67,10 @@ QList<Vehicle> BoardData::readVehicles() const
     q.addLine(QStringLiteral("  Select (Select min(Arac_Plaka) From Sozlesme Where Arac_Plaka>Plaka) From Plakalar"
                              " Where Plaka Is Not Null)"));
     q.addLine(QStringLiteral("Select Plaka As Arac_Plaka,"));
-    q.addLine(QStringLiteral("  (Select Marka From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1) As Marka,"));
-    q.addLine(QStringLiteral("  (Select Tip From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1) As Tip"));
+    q.addLine(
+        QStringLiteral("  (Select Marka From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1) As Marka,"));
+    q.addLine(
+        QStringLiteral("  (Select Tip From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1) As Tip"));
     q.addLine(QStringLiteral("From Plakalar Where Plaka Is Not Null"));
     q.addLine(QStringLiteral("Order by Plaka COLLATE %1").arg(QLatin1String(db::SqlDialect::turkishCollation())));
     q.open();
@@ -76,7 +80,8 @@ QList<Vehicle> BoardData::readVehicles() const
     const int make = q.fieldIndex(QStringLiteral("Marka"));
     const int type = q.fieldIndex(QStringLiteral("Tip"));
     for (int r = 0; r < q.recordCount(); ++r) {
-        Vehicle v{q.valueAt(r, plate).toString().trimmed(), q.valueAt(r, make).toString(), q.valueAt(r, type).toString()};
+        Vehicle v {q.valueAt(r, plate).toString().trimmed(), q.valueAt(r, make).toString(),
+                   q.valueAt(r, type).toString()};
         if (!v.plate.isEmpty())
             out << v;
     }
@@ -104,8 +109,10 @@ QList<Rental> readRentals(db::Query& q, const BoardData& data)
         Rental r;
         r.number = q.fieldByName(QStringLiteral("Kimlik")).asInteger();
         r.plate = q.fieldByName(QStringLiteral("Arac_Plaka")).asString().trimmed();
-        r.out = moment(q.fieldByName(QStringLiteral("Cikis_Tarihi")), q.fieldByName(QStringLiteral("Cikis_Saati")), false);
-        r.back = moment(q.fieldByName(QStringLiteral("Donus_Tarihi")), q.fieldByName(QStringLiteral("Donus_Saati")), true);
+        r.out =
+            moment(q.fieldByName(QStringLiteral("Cikis_Tarihi")), q.fieldByName(QStringLiteral("Cikis_Saati")), false);
+        r.back =
+            moment(q.fieldByName(QStringLiteral("Donus_Tarihi")), q.fieldByName(QStringLiteral("Donus_Saati")), true);
         r.stateText = q.fieldByName(QStringLiteral("Dondu")).asString();
         r.state = data.stateOf(r.stateText);
         r.driver = q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString();

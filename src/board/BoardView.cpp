@@ -92,7 +92,7 @@ void BoardView::relayout()
             QList<Bar>& bars = it.value();
             QList<ui::timeline::Span> spans;
             for (const Bar& b : std::as_const(bars))
-                spans << ui::timeline::Span{b.rental.out, b.rental.shownBack(m_now)};
+                spans << ui::timeline::Span {b.rental.out, b.rental.shownBack(m_now)};
             const QList<int> lanes = ui::timeline::stackLanes(spans);
             for (int i = 0; i < bars.size(); ++i)
                 bars[i].lane = lanes[i];
@@ -207,8 +207,8 @@ const BoardView::Bar* BoardView::barAt(const QPoint& pos) const
     const double w = dayWidth(viewport()->width());
     const double top = kHeader + m_rowTop[row] - verticalScrollBar()->value() + 3;
     for (const Bar& b : it.value()) {
-        const QRectF r(kLeft + b.from * w + 1, top + b.lane * (kLane + kLaneGap), std::max(4.0, (b.to - b.from) * w - 2),
-                       kLane);
+        const QRectF r(kLeft + b.from * w + 1, top + b.lane * (kLane + kLaneGap),
+                       std::max(4.0, (b.to - b.from) * w - 2), kLane);
         if (r.contains(pos))
             return &b;
     }
@@ -273,17 +273,37 @@ void BoardView::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_Up: setCurrentCell(m_row - 1, m_day); break;
-    case Qt::Key_Down: setCurrentCell(m_row + 1, m_day); break;
-    case Qt::Key_Left: setCurrentCell(m_row, m_day - 1); break;
-    case Qt::Key_Right: setCurrentCell(m_row, m_day + 1); break;
-    case Qt::Key_Home: ctrl ? setCurrentCell(0, m_day) : setCurrentCell(m_row, 0); break;
-    case Qt::Key_End: ctrl ? setCurrentCell(int(m_vehicles.size()) - 1, m_day) : setCurrentCell(m_row, m_days - 1); break;
-    case Qt::Key_PageUp: emit periodStep(-1); break;
-    case Qt::Key_PageDown: emit periodStep(1); break;
+    case Qt::Key_Up:
+        setCurrentCell(m_row - 1, m_day);
+        break;
+    case Qt::Key_Down:
+        setCurrentCell(m_row + 1, m_day);
+        break;
+    case Qt::Key_Left:
+        setCurrentCell(m_row, m_day - 1);
+        break;
+    case Qt::Key_Right:
+        setCurrentCell(m_row, m_day + 1);
+        break;
+    case Qt::Key_Home:
+        ctrl ? setCurrentCell(0, m_day) : setCurrentCell(m_row, 0);
+        break;
+    case Qt::Key_End:
+        ctrl ? setCurrentCell(int(m_vehicles.size()) - 1, m_day) : setCurrentCell(m_row, m_days - 1);
+        break;
+    case Qt::Key_PageUp:
+        emit periodStep(-1);
+        break;
+    case Qt::Key_PageDown:
+        emit periodStep(1);
+        break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: activate(); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_Enter:
+        activate();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
@@ -320,10 +340,10 @@ bool BoardView::viewportEvent(QEvent* event)
         if (const Bar* b = barAt(help->pos())) {
             const QLocale l;
             const Rental& r = b->rental;
-            const QString tip = QStringLiteral("%1 · %2\n%3 — %4\n%5\n%6 %7")
-                                    .arg(QString::number(r.number), r.stateText,
-                                         l.toString(r.out, QLocale::ShortFormat), l.toString(r.back, QLocale::ShortFormat),
-                                         r.driver, r.renter, r.phone);
+            const QString tip =
+                QStringLiteral("%1 · %2\n%3 — %4\n%5\n%6 %7")
+                    .arg(QString::number(r.number), r.stateText, l.toString(r.out, QLocale::ShortFormat),
+                         l.toString(r.back, QLocale::ShortFormat), r.driver, r.renter, r.phone);
             // Names show as typed, never as markup.
             QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), viewport());
         } else {
@@ -340,10 +360,14 @@ QColor BoardView::fillOf(RentalState state, bool late)
     if (late)
         return QColor(255, 150, 60);
     switch (state) {
-    case RentalState::OnRent: return QColor(246, 180, 180);
-    case RentalState::Reserved: return QColor(176, 204, 250);
-    case RentalState::Returned: return QColor(186, 226, 186);
-    case RentalState::Other: break;
+    case RentalState::OnRent:
+        return QColor(246, 180, 180);
+    case RentalState::Reserved:
+        return QColor(176, 204, 250);
+    case RentalState::Returned:
+        return QColor(186, 226, 186);
+    case RentalState::Other:
+        break;
     }
     return QColor(214, 214, 214);
 }
@@ -358,13 +382,15 @@ void BoardView::paintRow(QPainter& p, int row, const QRectF& rect, double dayW, 
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(pal.text().color());
-    p.drawText(QRectF(name.left() + 6, name.top() + 2, name.width() - 10, 18), Qt::AlignLeft | Qt::AlignVCenter, v.plate);
+    p.drawText(QRectF(name.left() + 6, name.top() + 2, name.width() - 10, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               v.plate);
     p.setFont(font());
     p.setPen(pal.placeholderText().color());
     p.drawText(QRectF(name.left() + 6, name.top() + 19, name.width() - 10, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringList{v.make, v.type}.join(QLatin1Char(' ')).trimmed());
+               QStringList {v.make, v.type}.join(QLatin1Char(' ')).trimmed());
     const QDate today = m_now.isValid() ? m_now.date() : QDate();
-    ui::timeline::paintDayGround(p, QRectF(left, rect.top(), dayW * m_days, rect.height()), m_first, m_days, today, pal);
+    ui::timeline::paintDayGround(p, QRectF(left, rect.top(), dayW * m_days, rect.height()), m_first, m_days, today,
+                                 pal);
     const auto it = m_bars.constFind(plateKey(v.plate));
     if (it != m_bars.constEnd()) {
         for (const Bar& b : it.value()) {

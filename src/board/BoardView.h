@@ -82,7 +82,7 @@ private:
     void updateScrollBar();
     void ensureVisible(int row);
     void activate();
-    int rowAt(int y) const;           // viewport y
+    int rowAt(int y) const; // viewport y
     int dayAt(int x) const;
     double dayWidth(double width) const;
     void paintRow(QPainter& p, int row, const QRectF& rect, double dayW, double left) const;
@@ -94,11 +94,11 @@ private:
     QList<Vehicle> m_vehicles;
     QList<Rental> m_rentals;
     QHash<QString, QList<Bar>> m_bars; // by plateKey
-    QList<int> m_rowTop;               // content y of each row, one more for the end
+    QList<int> m_rowTop; // content y of each row, one more for the end
     QString m_plateCaption, m_makeCaption;
     int m_row = 0;
     int m_day = 0;
-    mutable QPair<int, int> m_painted{-1, -1};
+    mutable QPair<int, int> m_painted {-1, -1};
 };
 
 } // namespace board

@@ -53,8 +53,7 @@ QTableWidget* makeList(QWidget* parent, const char* name)
 } // namespace
 
 TFormFilo_Tahtasi::TFormFilo_Tahtasi(ctx::AppContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context),
-      m_data(context.DataModule1.ADOConnection1, context.texts())
+    : QDialog(parent), m_context(context), m_data(context.DataModule1.ADOConnection1, context.texts())
 {
     setObjectName(QStringLiteral("FormFilo_Tahtasi"));
     setWindowTitle(QStringLiteral("Filo_Tahtasi"));
@@ -174,7 +173,8 @@ TFormFilo_Tahtasi::TFormFilo_Tahtasi(ctx::AppContext& context, QWidget* parent)
     EditSuz->installEventFilter(this);
     for (QTableWidget* list : {GridGeciken, GridCikis, GridDonus}) {
         connect(list, &QTableWidget::activated, this, [this, list](const QModelIndex& index) {
-            const qint64 number = list->item(index.row(), 0) ? list->item(index.row(), 0)->data(kNumberRole).toLongLong() : 0;
+            const qint64 number =
+                list->item(index.row(), 0) ? list->item(index.row(), 0)->data(kNumberRole).toLongLong() : 0;
             if (number > 0)
                 chooseContract(number);
         });
@@ -211,11 +211,12 @@ void TFormFilo_Tahtasi::FormCreate()
         ComboBoxDonem->addItem(text("Filo_Bir_Ay"));
     }
     GridGeciken->setColumnCount(5);
-    GridGeciken->setHorizontalHeaderLabels({text("Soz_No"), text("Plaka"), text("Kiralayan"), text("Telefon"),
-                                            text("Filo_Gecikme_Gun")});
+    GridGeciken->setHorizontalHeaderLabels(
+        {text("Soz_No"), text("Plaka"), text("Kiralayan"), text("Telefon"), text("Filo_Gecikme_Gun")});
     for (QTableWidget* list : {GridCikis, GridDonus}) {
         list->setColumnCount(5);
-        list->setHorizontalHeaderLabels({text("Soz_No"), text("Plaka"), text("Kiralayan"), text("Saat"), text("Durum")});
+        list->setHorizontalHeaderLabels(
+            {text("Soz_No"), text("Plaka"), text("Kiralayan"), text("Saat"), text("Durum")});
     }
 
     const QDateTime now = m_context.clock();
@@ -280,9 +281,10 @@ void TFormFilo_Tahtasi::applyFilter()
 
 void TFormFilo_Tahtasi::showCounts()
 {
-    LabelSayilar->setText(QStringList{text("Filo_Kirada").arg(m_counts.onRent), text("Filo_Rezerve").arg(m_counts.reserved),
-                                      text("Filo_Geciken").arg(m_counts.late), text("Filo_Bos").arg(m_counts.freeToday)}
-                              .join(QStringLiteral("   ")));
+    LabelSayilar->setText(
+        QStringList {text("Filo_Kirada").arg(m_counts.onRent), text("Filo_Rezerve").arg(m_counts.reserved),
+                     text("Filo_Geciken").arg(m_counts.late), text("Filo_Bos").arg(m_counts.freeToday)}
+            .join(QStringLiteral("   ")));
 }
 
 void TFormFilo_Tahtasi::fillTodayLists(const QList<board::Rental>& today)
@@ -358,13 +360,13 @@ void TFormFilo_Tahtasi::exportList()
     // The board itself: a row a vehicle, a column a day holding the contracts on it.
     const int days = board->periodDays();
     QStandardItemModel model(0, 3 + days);
-    QStringList heads{text("Plaka"), text("Marka"), text("Tipi")};
+    QStringList heads {text("Plaka"), text("Marka"), text("Tipi")};
     for (int d = 0; d < days; ++d)
         heads << fmt::date(board->periodStart().addDays(d));
     model.setHorizontalHeaderLabels(heads);
     for (int r = 0; r < board->vehicles().size(); ++r) {
         const board::Vehicle& v = board->vehicles()[r];
-        QList<QStandardItem*> row{new QStandardItem(v.plate), new QStandardItem(v.make), new QStandardItem(v.type)};
+        QList<QStandardItem*> row {new QStandardItem(v.plate), new QStandardItem(v.make), new QStandardItem(v.type)};
         QList<QStringList> cells(days);
         for (const board::BoardView::Bar& b : board->barsOf(r)) {
             for (int d = int(b.from); d < days && d < b.to; ++d)
@@ -391,8 +393,8 @@ void TFormFilo_Tahtasi::paintPages(QPagedPaintDevice& device)
     const double scale = device.logicalDpiY() / 96.0;
     p.scale(scale, scale);
     const QRectF page(0, 0, device.width() / scale, device.height() / scale);
-    const QString title = windowTitle() + QStringLiteral("  ·  ") + fmt::date(board->periodStart()) + QStringLiteral(" – ")
-                          + fmt::date(board->periodStart().addDays(board->periodDays() - 1));
+    const QString title = windowTitle() + QStringLiteral("  ·  ") + fmt::date(board->periodStart())
+                          + QStringLiteral(" – ") + fmt::date(board->periodStart().addDays(board->periodDays() - 1));
     constexpr double kTitle = 44;
     const int rows = int(board->vehicles().size());
     int row = 0;

@@ -124,8 +124,8 @@ void paintBar(QPainter& p, const QRectF& rect, const QColor& fill, const QString
         QFont bold = font;
         bold.setBold(true);
         p.setFont(bold);
-        p.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                   title);
+        p.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
         p.setFont(font);
         p.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2),
                    Qt::AlignLeft | Qt::AlignVCenter, detail);

@@ -29,18 +29,27 @@ namespace {
 // Five vehicles; "34 CZ 10" has a contract on rent with a reservation over it, "34 ÇA 10" is
 // late, "06 ADA 01" goes out today (its older contracts named another model), "34 EE 10" is due
 // back today, "34 DA 10" is reserved later on.
-const char* kFleet =
-    "INSERT INTO Sozlesme (Kimlik, Ad, Soyad, Kir_Tel, Surucu_Ad_Soyad, Arac_Plaka, Marka, Tip, Cikis_Tarihi, Cikis_Saati,"
-    " Donus_Tarihi, Donus_Saati, Dondu) VALUES"
-    "(1, 'Can', 'Er', '0500', 'Can Er', '34 CZ 10', 'Renault', 'Clio', '2026-05-01', '09:00:00', '2026-05-05', '10:00:00', 'Döndü'),"
-    "(2, 'Ali', 'Kaya', '0501', 'Ali Kaya', '34 CZ 10', 'Renault', 'Clio', '2026-05-10', '08:00:00', '2026-05-14', '18:00:00', 'Kirada'),"
-    "(3, 'Efe', 'Ak', '0502', 'Efe Ak', '34 CZ 10', 'Renault', 'Clio', '2026-05-12', '09:00:00', '2026-05-13', '09:00:00', 'Rezervasyon'),"
-    "(4, 'Ayşe', 'Yılmaz', '0532 111 22 33', 'Ayşe Yılmaz', '34 ÇA 10', 'Fiat', 'Egea', '2026-05-05', '09:00:00', '2026-05-09', '17:00:00', 'Kirada'),"
-    "(5, 'Deniz', 'Su', '0504', 'Deniz Su', '34 DA 10', 'Toyota', 'Corolla', '2026-05-20', '10:00:00', '2026-05-22', '10:00:00', 'Rezervasyon'),"
-    "(6, 'Gül', 'Tan', '0505', 'Gül Tan', '06 ADA 01', 'Ford', 'Fiesta', '2026-03-01', '09:00:00', '2026-03-03', '09:00:00', 'Döndü'),"
-    "(7, 'Gül', 'Tan', '0505', 'Gül Tan', '06 ADA 01', 'Ford', 'Focus', '2026-04-01', '09:00:00', '2026-04-03', '09:00:00', 'Döndü'),"
-    "(8, 'Oya', 'Ün', '0507', 'Oya Ün', '06 ADA 01', 'Ford', 'Focus', '2026-05-11', '14:00:00', '2026-05-12', '14:00:00', 'Rezervasyon'),"
-    "(9, 'İpek', 'Öz', '0508', 'İpek Öz', '34 EE 10', 'Opel', 'Corsa', '2026-05-08', '10:00:00', '2026-05-11', '18:00:00', 'Kirada')";
+const char* kFleet = "INSERT INTO Sozlesme (Kimlik, Ad, Soyad, Kir_Tel, Surucu_Ad_Soyad, Arac_Plaka, Marka, Tip, "
+                     "Cikis_Tarihi, Cikis_Saati,"
+                     " Donus_Tarihi, Donus_Saati, Dondu) VALUES"
+                     "(1, 'Can', 'Er', '0500', 'Can Er', '34 CZ 10', 'Renault', 'Clio', '2026-05-01', '09:00:00', "
+                     "'2026-05-05', '10:00:00', 'Döndü'),"
+                     "(2, 'Ali', 'Kaya', '0501', 'Ali Kaya', '34 CZ 10', 'Renault', 'Clio', '2026-05-10', '08:00:00', "
+                     "'2026-05-14', '18:00:00', 'Kirada'),"
+                     "(3, 'Efe', 'Ak', '0502', 'Efe Ak', '34 CZ 10', 'Renault', 'Clio', '2026-05-12', '09:00:00', "
+                     "'2026-05-13', '09:00:00', 'Rezervasyon'),"
+                     "(4, 'Ayşe', 'Yılmaz', '0532 111 22 33', 'Ayşe Yılmaz', '34 ÇA 10', 'Fiat', 'Egea', '2026-05-05', "
+                     "'09:00:00', '2026-05-09', '17:00:00', 'Kirada'),"
+                     "(5, 'Deniz', 'Su', '0504', 'Deniz Su', '34 DA 10', 'Toyota', 'Corolla', '2026-05-20', "
+                     "'10:00:00', '2026-05-22', '10:00:00', 'Rezervasyon'),"
+                     "(6, 'Gül', 'Tan', '0505', 'Gül Tan', '06 ADA 01', 'Ford', 'Fiesta', '2026-03-01', '09:00:00', "
+                     "'2026-03-03', '09:00:00', 'Döndü'),"
+                     "(7, 'Gül', 'Tan', '0505', 'Gül Tan', '06 ADA 01', 'Ford', 'Focus', '2026-04-01', '09:00:00', "
+                     "'2026-04-03', '09:00:00', 'Döndü'),"
+                     "(8, 'Oya', 'Ün', '0507', 'Oya Ün', '06 ADA 01', 'Ford', 'Focus', '2026-05-11', '14:00:00', "
+                     "'2026-05-12', '14:00:00', 'Rezervasyon'),"
+                     "(9, 'İpek', 'Öz', '0508', 'İpek Öz', '34 EE 10', 'Opel', 'Corsa', '2026-05-08', '10:00:00', "
+                     "'2026-05-11', '18:00:00', 'Kirada')";
 
 const QDateTime kNow(QDate(2026, 5, 11), QTime(10, 0)); // a Monday
 
@@ -102,13 +111,13 @@ void TestBoard::filterFoldsLetters_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("plate, Turkish letter in other case") << "34 ça" << QStringList{"34 ÇA 10"};
-    QTest::newRow("C is not Ç") << "34 c" << QStringList{"34 CZ 10"};
-    QTest::newRow("make") << "toy" << QStringList{"34 DA 10"};
-    QTest::newRow("type, dotted capital") << "İPEK" << QStringList{};
-    QTest::newRow("type") << "CORS" << QStringList{"34 EE 10"};
-    QTest::newRow("wildcard") << "%10" << QStringList{"34 CZ 10", "34 ÇA 10", "34 DA 10", "34 EE 10"};
-    QTest::newRow("nothing typed") << "" << QStringList{"06 ADA 01", "34 CZ 10", "34 ÇA 10", "34 DA 10", "34 EE 10"};
+    QTest::newRow("plate, Turkish letter in other case") << "34 ça" << QStringList {"34 ÇA 10"};
+    QTest::newRow("C is not Ç") << "34 c" << QStringList {"34 CZ 10"};
+    QTest::newRow("make") << "toy" << QStringList {"34 DA 10"};
+    QTest::newRow("type, dotted capital") << "İPEK" << QStringList {};
+    QTest::newRow("type") << "CORS" << QStringList {"34 EE 10"};
+    QTest::newRow("wildcard") << "%10" << QStringList {"34 CZ 10", "34 ÇA 10", "34 DA 10", "34 EE 10"};
+    QTest::newRow("nothing typed") << "" << QStringList {"06 ADA 01", "34 CZ 10", "34 ÇA 10", "34 DA 10", "34 EE 10"};
 }
 
 void TestBoard::filterFoldsLetters()
@@ -174,8 +183,10 @@ void TestBoard::barsByDay()
         const QRect firstDay = w.board->cellRect(row, int(from));
         const QRect lastDay = w.board->cellRect(row, std::min(13, int(to - 1e-9)));
         QVERIFY(bar.isValid());
-        QVERIFY2(bar.left() >= firstDay.left() - 1 && bar.left() <= firstDay.right(), qPrintable(QString::number(bar.left())));
-        QVERIFY2(bar.right() >= lastDay.left() && bar.right() <= lastDay.right() + 1, qPrintable(QString::number(bar.right())));
+        QVERIFY2(bar.left() >= firstDay.left() - 1 && bar.left() <= firstDay.right(),
+                 qPrintable(QString::number(bar.left())));
+        QVERIFY2(bar.right() >= lastDay.left() && bar.right() <= lastDay.right() + 1,
+                 qPrintable(QString::number(bar.right())));
     }
     QVERIFY2(found, qPrintable(QString("no bar of contract %1").arg(number)));
     // The returned contracts lie before the period: no bar.
@@ -188,11 +199,11 @@ void TestBoard::lateAtTheClock_data()
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QList<qint64>>("late");
     QTest::addColumn<int>("daysLate"); // of contract 4
-    QTest::newRow("a minute before its return") << QDateTime(QDate(2026, 5, 9), QTime(16, 59)) << QList<qint64>{} << 0;
-    QTest::newRow("a minute after") << QDateTime(QDate(2026, 5, 9), QTime(17, 1)) << QList<qint64>{4} << 1;
-    QTest::newRow("two days on") << kNow << QList<qint64>{4} << 2;
+    QTest::newRow("a minute before its return") << QDateTime(QDate(2026, 5, 9), QTime(16, 59)) << QList<qint64> {} << 0;
+    QTest::newRow("a minute after") << QDateTime(QDate(2026, 5, 9), QTime(17, 1)) << QList<qint64> {4} << 1;
+    QTest::newRow("two days on") << kNow << QList<qint64> {4} << 2;
     // The reservation past its days is no late car; the returned ones never are.
-    QTest::newRow("everything past") << QDateTime(QDate(2026, 6, 1), QTime(9, 0)) << QList<qint64>{4, 9, 2} << 23;
+    QTest::newRow("everything past") << QDateTime(QDate(2026, 6, 1), QTime(9, 0)) << QList<qint64> {4, 9, 2} << 23;
 }
 
 void TestBoard::lateAtTheClock()
@@ -398,7 +409,8 @@ void TestBoard::lateListToCsv()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(f.readAll());
-    QVERIFY2(csv.contains("Sözleşme No") && csv.contains("0532 111 22 33") && csv.contains("Ayşe Yılmaz"), qPrintable(csv));
+    QVERIFY2(csv.contains("Sözleşme No") && csv.contains("0532 111 22 33") && csv.contains("Ayşe Yılmaz"),
+             qPrintable(csv));
 
     // On the board itself: a row a vehicle, its contracts under their days.
     const QString boardPath = c.db.folder() + "/board.csv";
