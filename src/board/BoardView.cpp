@@ -38,6 +38,15 @@ void BoardView::setPeriod(const QDate& first, int days)
     relayout();
 }
 
+void BoardView::setPeriod(const QDate& first, int days, const QList<Rental>& rentals)
+{
+    m_first = first;
+    m_days = std::max(1, days);
+    m_day = std::clamp(m_day, 0, m_days - 1);
+    m_rentals = rentals;
+    relayout();
+}
+
 void BoardView::setNow(const QDateTime& now)
 {
     m_now = now;

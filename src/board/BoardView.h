@@ -19,6 +19,8 @@ public:
     explicit BoardView(QWidget* parent = nullptr);
 
     void setPeriod(const QDate& first, int days);
+    // Another period with its contracts, laid out once.
+    void setPeriod(const QDate& first, int days, const QList<Rental>& rentals);
     QDate periodStart() const { return m_first; }
     int periodDays() const { return m_days; }
     // Now, for today's column and late contracts.

@@ -238,10 +238,12 @@ void TFormFilo_Tahtasi::FormCreate()
     board->setCurrentCell(0, 0);
 }
 
-int TFormFilo_Tahtasi::periodDays() const
+int TFormFilo_Tahtasi::periodDays() const { return daysFrom(board->periodStart()); }
+
+int TFormFilo_Tahtasi::daysFrom(const QDate& first) const
 {
-    const QDate first = board->periodStart().isValid() ? board->periodStart() : m_context.clock().date();
-    return ComboBoxDonem->currentIndex() == 1 ? int(first.daysTo(first.addMonths(1))) : 14;
+    // A month runs to the same day of the next month.
+    return ComboBoxDonem->currentIndex() == 1 && first.isValid() ? int(first.daysTo(first.addMonths(1))) : 14;
 }
 
 void TFormFilo_Tahtasi::setPeriodStart(const QDate& first)
@@ -249,23 +251,15 @@ void TFormFilo_Tahtasi::setPeriodStart(const QDate& first)
     if (!first.isValid())
         return;
     const int day = board->currentDay();
-    board->setPeriod(first, 1); // so periodDays counts from the new start
-    board->setPeriod(first, periodDays());
+    const int days = daysFrom(first);
     {
         const QSignalBlocker quiet(DateTimePicker1);
         DateTimePicker1->setDate(first);
     }
-    readPeriod();
-    board->setCurrentCell(board->currentRow(), std::min(day, periodDays() - 1));
-}
-
-void TFormFilo_Tahtasi::readPeriod()
-{
-    const QDate first = board->periodStart();
-    const int days = board->periodDays();
     QList<board::Rental> rentals = m_data.readPeriod(first, days);
     board::mergeLate(rentals, m_late, first, days, m_context.clock());
-    board->setRentals(rentals);
+    board->setPeriod(first, days, rentals);
+    board->setCurrentCell(board->currentRow(), std::min(day, days - 1));
 }
 
 void TFormFilo_Tahtasi::applyFilter()

@@ -74,7 +74,7 @@ protected:
 
 private:
     void FormCreate();
-    void readPeriod();
+    int daysFrom(const QDate& first) const;
     void applyFilter();
     void showCounts();
     void fillTodayLists(const QList<board::Rental>& today);

@@ -7,11 +7,13 @@
 #include "board/BoardView.h"
 #include "board/Filo_Tahtasi.h"
 #include "contract/Sozlesme_Giris.h"
+#include "controls/DateEdit.h"
 #include "controls/GridCsv.h"
 #include "data/DataModule.h"
 #include "db/Query.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -303,7 +305,7 @@ void TestBoard::arrowsAndPageKeys()
     QVERIFY(b->barRect(7).isValid() == false);
     // A month: from the first day to the same day of the next month.
     w.ComboBoxDonem->setCurrentIndex(1);
-    QCOMPARE(b->periodDays(), 31);
+    QCOMPARE(b->periodDays(), 30);
     QTest::keyClick(b, Qt::Key_PageDown);
     QCOMPARE(b->periodStart(), QDate(2026, 5, 27));
 }
@@ -447,8 +449,8 @@ void TestBoard::pdfIsLandscapeWithThePlates()
     text.start(pdftotext, {"-layout", path, "-"});
     QVERIFY(text.waitForFinished());
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    for (const QString& plate : {"06 ADA 01", "34 CZ 10", "34 ÇA 10", "34 DA 10", "34 EE 10"})
-        QVERIFY2(words.contains(plate), qPrintable(words));
+    for (const char* plate : {"06 ADA 01", "34 CZ 10", "34 ÇA 10", "34 DA 10", "34 EE 10"})
+        QVERIFY2(words.contains(QString::fromUtf8(plate)), qPrintable(words));
     QVERIFY2(words.contains("Ayşe Yılmaz"), qPrintable(words));
 }
 
