@@ -13,6 +13,7 @@
 #include "db/Statement.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>

@@ -39,8 +39,11 @@ struct Rental {
 
     // Still on rent after its return moment.
     bool isLate(const QDateTime& now) const { return state == RentalState::OnRent && back.isValid() && back < now; }
-    // Where its bar ends: a late car is still out, so its bar runs on to now.
-    QDateTime shownBack(const QDateTime& now) const { return isLate(now) ? now : back; }
+    // Where its bar ends: a late car is still out, so its bar runs on through today.
+    QDateTime shownBack(const QDateTime& now) const
+    {
+        return isLate(now) ? QDateTime(now.date(), QTime(23, 59, 59)) : back;
+    }
     // Whole days late at `now` (a part of a day counts as one).
     int daysLate(const QDateTime& now) const;
 };

@@ -123,8 +123,9 @@ TFormFilo_Tahtasi::TFormFilo_Tahtasi(ctx::AppContext& context, QWidget* parent)
     sideBox->addWidget(GridDonus, 1);
     split->addWidget(board);
     split->addWidget(side);
-    split->setStretchFactor(0, 4);
+    split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    split->setSizes({900, 420});
     box->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;

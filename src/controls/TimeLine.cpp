@@ -55,10 +55,13 @@ void paintDayHeader(QPainter& p, const QRectF& area, const QDate& start, int day
         f.setBold(day == today);
         p.setFont(f);
         p.setPen(weekend ? QColor(160, 40, 40) : palette.buttonText().color());
+        // A narrow column (a month) keeps what fits: the day name's first letters and the day.
+        const bool narrow = w < QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("00.00")) + 6;
+        const QString name = locale.dayName(day.dayOfWeek(), QLocale::ShortFormat);
         p.drawText(QRectF(cell.left(), cell.top() + 2, w, cell.height() / 2.0), Qt::AlignCenter,
-                   locale.dayName(day.dayOfWeek(), QLocale::ShortFormat));
+                   narrow ? name.left(2) : name);
         p.drawText(QRectF(cell.left(), cell.top() + cell.height() / 2.0, w, cell.height() / 2.0 - 2), Qt::AlignCenter,
-                   day.toString(QStringLiteral("dd.MM")));
+                   day.toString(narrow ? QStringLiteral("dd") : QStringLiteral("dd.MM")));
         p.setPen(palette.mid().color());
         p.drawLine(QPointF(cell.left(), cell.top()), QPointF(cell.left(), cell.bottom()));
     }

@@ -150,7 +150,7 @@ void TestBoard::barsByDay_data()
     // Days from Monday 11 May; a part of a day is its hours.
     QTest::newRow("on rent, out before the period") << qint64(2) << "34 CZ 10" << 0 << 0.0 << 3.75 << false;
     QTest::newRow("reservation over it, stacked") << qint64(3) << "34 CZ 10" << 1 << 1.375 << 2.375 << false;
-    QTest::newRow("late: runs on to now") << qint64(4) << "34 ÇA 10" << 0 << 0.0 << 10.0 / 24 << true;
+    QTest::newRow("late: runs on through today") << qint64(4) << "34 ÇA 10" << 0 << 0.0 << 86399.0 / 86400 << true;
     QTest::newRow("reserved later") << qint64(5) << "34 DA 10" << 0 << 9 + 10.0 / 24 << 11 + 10.0 / 24 << false;
     QTest::newRow("out today") << qint64(8) << "06 ADA 01" << 0 << 14.0 / 24 << 1 + 14.0 / 24 << false;
 }
