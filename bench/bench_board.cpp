@@ -46,6 +46,7 @@ void BM_BoardOpen(benchmark::State& state)
     for (auto _ : state) {
         TFormFilo_Tahtasi f(s.context(), &s.mainWindow());
         f.show();
+        QCoreApplication::processEvents(); // laid out at its size
         f.board->viewport()->repaint();
         rows = int(f.board->vehicles().size());
         bars = 0;
@@ -63,6 +64,7 @@ void movePeriod(benchmark::State& state, bool month)
     Startup& s = app();
     TFormFilo_Tahtasi f(s.context(), &s.mainWindow());
     f.show();
+    QCoreApplication::processEvents();
     if (month)
         f.ComboBoxDonem->setCurrentIndex(1);
     bool forward = true;
@@ -78,6 +80,32 @@ void BM_BoardMovePeriod_TwoWeeks(benchmark::State& s) { movePeriod(s, false); }
 void BM_BoardMovePeriod_Month(benchmark::State& s) { movePeriod(s, true); }
 BENCHMARK(BM_BoardMovePeriod_TwoWeeks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardMovePeriod_Month)->Unit(benchmark::kMillisecond);
+
+// The reads of opening one by one, through the program's data sets.
+void BM_BoardRead_Vehicles(benchmark::State& state)
+{
+    Startup& s = app();
+    board::BoardData data(s.context().DataModule1.ADOConnection1, s.context().texts());
+    for (auto _ : state)
+        state.counters["vehicles"] = double(data.readVehicles().size());
+}
+void BM_BoardRead_Late(benchmark::State& state)
+{
+    Startup& s = app();
+    board::BoardData data(s.context().DataModule1.ADOConnection1, s.context().texts());
+    for (auto _ : state)
+        state.counters["late"] = double(data.readLate(kNow).size());
+}
+void BM_BoardRead_Period(benchmark::State& state)
+{
+    Startup& s = app();
+    board::BoardData data(s.context().DataModule1.ADOConnection1, s.context().texts());
+    for (auto _ : state)
+        state.counters["contracts"] = double(data.readPeriod(kNow.date(), 14).size());
+}
+BENCHMARK(BM_BoardRead_Vehicles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardRead_Late)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardRead_Period)->Unit(benchmark::kMillisecond);
 
 // The period's statement alone, stepping over the rows without converting them.
 void BM_BoardPeriodSqlBare(benchmark::State& state)
@@ -101,6 +129,23 @@ void BM_BoardPeriodSqlBare(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_BoardPeriodSqlBare)->Unit(benchmark::kMillisecond);
+
+// The same on the program's connection, prepared each time as the board does.
+void BM_BoardPeriodSqlProgramConnection(benchmark::State& state)
+{
+    Startup& s = app();
+    int rows = 0;
+    for (auto _ : state) {
+        db::Statement st(s.context().DataModule1.ADOConnection1, board::BoardData::periodSql());
+        st.bindText(QStringLiteral(":Ilk"), kNow.date().toString(Qt::ISODate));
+        st.bindText(QStringLiteral(":Sonraki"), kNow.date().addDays(14).toString(Qt::ISODate));
+        rows = 0;
+        while (st.step())
+            ++rows;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_BoardPeriodSqlProgramConnection)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "BoardData.h"
 
-#include "db/Query.h"
+#include "db/Field.h"
+#include "db/Statement.h"
 #include "db/SqlDialect.h"
 #include "i18n/MessageTexts.h"
 
@@ -15,16 +16,58 @@ namespace {
 const QString kColumns = QStringLiteral("Kimlik, Arac_Plaka, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, "
                                         "Dondu, Surucu_Ad_Soyad, Ad, Soyad, Kir_Tel");
 
-QDateTime moment(const db::Field& date, const db::Field& time, bool end)
+// Digits at `at` of `text` as a number; -1 when any is not a digit.
+int digits(const QByteArray& text, int at, int count)
 {
-    const QDate d = date.asDate();
-    if (!d.isValid() || db::isZeroDate(d))
-        return QDateTime();
-    const QTime t = time.isNull() ? QTime() : time.asTime();
-    if (t.isValid())
-        return QDateTime(d, t);
-    return QDateTime(d, end ? QTime(23, 59, 59) : QTime(0, 0));
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
 }
+
+// The stored shapes the codec writes ("2026-05-11", "2026-05-11 14:00:00", "14:00:00") read
+// straight from their bytes: a period has thousands of them, and format parsing is slow. Any
+// other shape goes to the codec.
+QDateTime stored(const QByteArray& text)
+{
+    const int n = int(text.size());
+    if (n == 8 && text[2] == ':' && text[5] == ':') {
+        const QTime t(digits(text, 0, 2), digits(text, 3, 2), digits(text, 6, 2));
+        if (t.isValid())
+            return QDateTime(db::zeroDate(), t, Qt::UTC);
+    }
+    if ((n == 10 || n == 19) && text[4] == '-' && text[7] == '-') {
+        const QDate d(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        QTime t(0, 0);
+        if (n == 19 && text[13] == ':' && text[16] == ':')
+            t = QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t, Qt::UTC);
+    }
+    return db::DateCodec::fromStorage(QString::fromUtf8(text));
+}
+
+// A stored date with its time of day; no time: the start or the end of the day.
+QDateTime moment(const db::Statement& st, int dateColumn, int timeColumn, bool end)
+{
+    const QDateTime date = stored(st.utf8(dateColumn));
+    if (!date.isValid() || db::isZeroDate(date.date()))
+        return QDateTime();
+    const QDateTime time = stored(st.utf8(timeColumn));
+    // A time column holds a time alone; a date column may carry a time of its own.
+    QTime t = time.isValid() ? time.time() : QTime();
+    if (!t.isValid() && date.time() != QTime(0, 0))
+        t = date.time();
+    if (t.isValid())
+        return QDateTime(date.date(), t, Qt::UTC);
+    return QDateTime(date.date(), end ? QTime(23, 59, 59) : QTime(0, 0), Qt::UTC);
+}
+
+QString storedDate(const QDate& d) { return db::DateCodec::toStorage(QDateTime(d, QTime(0, 0)), db::FieldKind::Date); }
 
 } // namespace
 
@@ -32,7 +75,7 @@ int Rental::daysLate(const QDateTime& now) const
 {
     if (!isLate(now))
         return 0;
-    const qint64 secs = back.secsTo(now);
+    const qint64 secs = back.secsTo(wallClock(now));
     return int((secs + 86399) / 86400);
 }
 
@@ -58,30 +101,23 @@ RentalState BoardData::stateOf(const QString& text) const
 
 QList<Vehicle> BoardData::readVehicles() const
 {
-    db::Query q(m_connection, QStringLiteral("ADOQueryFilo"));
     // Each next plate is one step on the plate index; its make and type come from its latest
     // contract, another step.
-    q.addLine(QStringLiteral("With Recursive Plakalar(Plaka) As ("));
-    q.addLine(QStringLiteral("  Select min(Arac_Plaka) From Sozlesme Where Arac_Plaka>''"));
-    q.addLine(QStringLiteral("  Union All"));
-    q.addLine(QStringLiteral("  Select (Select min(Arac_Plaka) From Sozlesme Where Arac_Plaka>Plaka) From Plakalar"
-                             " Where Plaka Is Not Null)"));
-    q.addLine(QStringLiteral("Select Plaka As Arac_Plaka,"));
-    q.addLine(
-        QStringLiteral("  (Select Marka From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1) As Marka,"));
-    q.addLine(
-        QStringLiteral("  (Select Tip From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1) As Tip"));
-    q.addLine(QStringLiteral("From Plakalar Where Plaka Is Not Null"));
-    q.addLine(QStringLiteral("Order by Plaka COLLATE %1").arg(QLatin1String(db::SqlDialect::turkishCollation())));
-    q.open();
+    const QString sql =
+        QStringLiteral("With Recursive Plakalar(Plaka) As ("
+                       " Select min(Arac_Plaka) From Sozlesme Where Arac_Plaka>''"
+                       " Union All"
+                       " Select (Select min(Arac_Plaka) From Sozlesme Where Arac_Plaka>Plaka) From Plakalar"
+                       " Where Plaka Is Not Null)"
+                       " Select Plaka,"
+                       " (Select Marka From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1),"
+                       " (Select Tip From Sozlesme Where Arac_Plaka=Plaka Order by Kimlik Desc Limit 1)"
+                       " From Plakalar Where Plaka Is Not Null Order by Plaka COLLATE %1")
+            .arg(QLatin1String(db::SqlDialect::turkishCollation()));
+    db::Statement st(m_connection, sql, QStringLiteral("ADOQueryFilo"));
     QList<Vehicle> out;
-    out.reserve(q.recordCount());
-    const int plate = q.fieldIndex(QStringLiteral("Arac_Plaka"));
-    const int make = q.fieldIndex(QStringLiteral("Marka"));
-    const int type = q.fieldIndex(QStringLiteral("Tip"));
-    for (int r = 0; r < q.recordCount(); ++r) {
-        Vehicle v {q.valueAt(r, plate).toString().trimmed(), q.valueAt(r, make).toString(),
-                   q.valueAt(r, type).toString()};
+    while (st.step()) {
+        Vehicle v {st.text(0).trimmed(), st.text(1), st.text(2)};
         if (!v.plate.isEmpty())
             out << v;
     }
@@ -101,25 +137,21 @@ QString BoardData::periodSql()
 
 namespace {
 
-QList<Rental> readRentals(db::Query& q, const BoardData& data)
+// Reads the rows of a statement selecting kColumns.
+QList<Rental> readRentals(db::Statement& st, const BoardData& data)
 {
     QList<Rental> out;
-    out.reserve(q.recordCount());
-    for (q.first(); !q.eof(); q.next()) {
+    while (st.step()) {
         Rental r;
-        r.number = q.fieldByName(QStringLiteral("Kimlik")).asInteger();
-        r.plate = q.fieldByName(QStringLiteral("Arac_Plaka")).asString().trimmed();
-        r.out =
-            moment(q.fieldByName(QStringLiteral("Cikis_Tarihi")), q.fieldByName(QStringLiteral("Cikis_Saati")), false);
-        r.back =
-            moment(q.fieldByName(QStringLiteral("Donus_Tarihi")), q.fieldByName(QStringLiteral("Donus_Saati")), true);
-        r.stateText = q.fieldByName(QStringLiteral("Dondu")).asString();
+        r.number = st.integer(0);
+        r.plate = st.text(1).trimmed();
+        r.out = moment(st, 2, 3, false);
+        r.back = moment(st, 4, 5, true);
+        r.stateText = st.text(6);
         r.state = data.stateOf(r.stateText);
-        r.driver = q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString();
-        r.renter = (q.fieldByName(QStringLiteral("Ad")).asString() + QLatin1Char(' ')
-                    + q.fieldByName(QStringLiteral("Soyad")).asString())
-                       .trimmed();
-        r.phone = q.fieldByName(QStringLiteral("Kir_Tel")).asString();
+        r.driver = st.text(7);
+        r.renter = (st.text(8) + QLatin1Char(' ') + st.text(9)).trimmed();
+        r.phone = st.text(10);
         // A contract without both days or without a vehicle has no place on the board.
         if (r.out.isValid() && r.back.isValid() && !r.plate.isEmpty())
             out << r;
@@ -131,26 +163,25 @@ QList<Rental> readRentals(db::Query& q, const BoardData& data)
 
 QList<Rental> BoardData::readPeriod(const QDate& first, int days) const
 {
-    db::Query q(m_connection, QStringLiteral("ADOQueryDonem"));
-    q.setSql(periodSql());
-    q.setParam(QStringLiteral("Ilk"), first);
-    q.setParam(QStringLiteral("Sonraki"), first.addDays(std::max(1, days))); // dates may carry a time of day
-    q.open();
-    return readRentals(q, *this);
+    db::Statement st(m_connection, periodSql(), QStringLiteral("ADOQueryDonem"));
+    st.bindText(QStringLiteral(":Ilk"), storedDate(first));
+    st.bindText(QStringLiteral(":Sonraki"), storedDate(first.addDays(std::max(1, days)))); // dates may carry a time
+    return readRentals(st, *this);
 }
 
 QList<Rental> BoardData::readLate(const QDateTime& now) const
 {
-    db::Query q(m_connection, QStringLiteral("ADOQueryGeciken"));
-    q.addLine(QStringLiteral("Select %1 From Sozlesme").arg(kColumns));
-    q.addLine(QStringLiteral("Where Donus_Tarihi>=:Geri and Donus_Tarihi<:Yarin and Dondu=:Kirada"));
-    q.addLine(QStringLiteral("Order by Donus_Tarihi, Kimlik"));
-    q.setParam(QStringLiteral("Geri"), now.date().addDays(-LateLookBackDays));
-    q.setParam(QStringLiteral("Yarin"), now.date().addDays(1));
-    q.setParam(QStringLiteral("Kirada"), m_texts.Kirada);
-    q.open();
+    db::Statement st(m_connection,
+                     QStringLiteral("Select %1 From Sozlesme"
+                                    " Where Donus_Tarihi>=:Geri and Donus_Tarihi<:Yarin and Dondu=:Kirada"
+                                    " Order by Donus_Tarihi, Kimlik")
+                         .arg(kColumns),
+                     QStringLiteral("ADOQueryGeciken"));
+    st.bindText(QStringLiteral(":Geri"), storedDate(now.date().addDays(-LateLookBackDays)));
+    st.bindText(QStringLiteral(":Yarin"), storedDate(now.date().addDays(1)));
+    st.bindText(QStringLiteral(":Kirada"), m_texts.Kirada);
     QList<Rental> out;
-    for (const Rental& r : readRentals(q, *this)) {
+    for (const Rental& r : readRentals(st, *this)) {
         if (r.isLate(now))
             out << r;
     }
@@ -162,8 +193,8 @@ void mergeLate(QList<Rental>& period, const QList<Rental>& late, const QDate& fi
     QSet<qint64> present;
     for (const Rental& r : std::as_const(period))
         present.insert(r.number);
-    const QDateTime start(first, QTime(0, 0));
-    const QDateTime end(first.addDays(days), QTime(0, 0));
+    const QDateTime start(first, QTime(0, 0), Qt::UTC);
+    const QDateTime end(first.addDays(days), QTime(0, 0), Qt::UTC);
     for (const Rental& r : late) {
         if (!present.contains(r.number) && r.out < end && r.shownBack(now) >= start)
             period << r;
@@ -173,8 +204,8 @@ void mergeLate(QList<Rental>& period, const QList<Rental>& late, const QDate& fi
 Counts countToday(const QList<Vehicle>& vehicles, const QList<Rental>& today, const QDateTime& now)
 {
     Counts c;
-    const QDateTime dayStart(now.date(), QTime(0, 0));
-    const QDateTime dayEnd(now.date().addDays(1), QTime(0, 0));
+    const QDateTime dayStart(now.date(), QTime(0, 0), Qt::UTC);
+    const QDateTime dayEnd(now.date().addDays(1), QTime(0, 0), Qt::UTC);
     QSet<QString> onRent, reserved;
     for (const Rental& r : today) {
         if (r.isLate(now))

@@ -25,7 +25,12 @@ struct Vehicle {
     QString type;
 };
 
-// One contract as a bar: from its out moment to its return moment (a missing time: the whole day).
+// A moment as the office's clock reads it, without a time zone: the stored dates and times
+// carry none, and comparing them in local time would ask the zone rules at every step.
+inline QDateTime wallClock(const QDateTime& at) { return QDateTime(at.date(), at.time(), Qt::UTC); }
+
+// One contract as a bar: from its out moment to its return moment (a missing time: the whole
+// day), as wall-clock moments (wallClock).
 struct Rental {
     qint64 number = 0;
     QString plate;
@@ -38,11 +43,14 @@ struct Rental {
     QString phone;
 
     // Still on rent after its return moment.
-    bool isLate(const QDateTime& now) const { return state == RentalState::OnRent && back.isValid() && back < now; }
+    bool isLate(const QDateTime& now) const
+    {
+        return state == RentalState::OnRent && back.isValid() && back < wallClock(now);
+    }
     // Where its bar ends: a late car is still out, so its bar runs on through today.
     QDateTime shownBack(const QDateTime& now) const
     {
-        return isLate(now) ? QDateTime(now.date(), QTime(23, 59, 59)) : back;
+        return isLate(now) ? QDateTime(now.date(), QTime(23, 59, 59), Qt::UTC) : back;
     }
     // Whole days late at `now` (a part of a day counts as one).
     int daysLate(const QDateTime& now) const;

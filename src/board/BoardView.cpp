@@ -49,7 +49,7 @@ void BoardView::setPeriod(const QDate& first, int days, const QList<Rental>& ren
 
 void BoardView::setNow(const QDateTime& now)
 {
-    m_now = now;
+    m_now = wallClock(now);
     relayout();
 }
 
