@@ -431,9 +431,9 @@ void BoardView::render(QPainter& p, const QRectF& area, int firstRow, int lastRo
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(head.adjusted(6, 2, -4, -kHeader / 2), Qt::AlignLeft | Qt::AlignVCenter, m_plateCaption);
+    p.drawText(head.adjusted(6, 2, -4, -kHeader / 2.0), Qt::AlignLeft | Qt::AlignVCenter, m_plateCaption);
     p.setFont(font());
-    p.drawText(head.adjusted(6, kHeader / 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, m_makeCaption);
+    p.drawText(head.adjusted(6, kHeader / 2.0, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, m_makeCaption);
     if (m_first.isValid())
         ui::timeline::paintDayHeader(p, QRectF(left, area.top(), dayW * m_days, kHeader), m_first, m_days,
                                      m_now.isValid() ? m_now.date() : QDate(), pal);

@@ -434,7 +434,7 @@ void TFormSozlesme::buildWindow()
     BitBtn12 = command(commands, "BitBtn12", "Memo", QStyle::SP_FileDialogInfoView);
     BitBtn6 = command(commands, "BitBtn6", "SOZ_ARA", QStyle::SP_FileDialogContentsView);
     emphasise(BitBtn6, QColor());
-    BitBtn17 = command(commands, "BitBtn17", "Filo_Tahtasi", QStyle::SP_FileDialogListView);
+    BitBtn17 = command(commands, "BitBtn17", "Filo_Tahtasi", QStyle::SP_DesktopIcon);
     BitBtn10 = command(commands, "BitBtn10", "Soz_Yaz", QStyle::SP_FileDialogListView);
     emphasise(BitBtn10, Qt::red);
     BitBtn7 = command(commands, "BitBtn7", "Firma_Bilgileri", QStyle::SP_ComputerIcon);
