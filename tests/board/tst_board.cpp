@@ -92,6 +92,9 @@ private slots:
     void arrowsAndPageKeys();
     void enterOnBarOpensContract();
     void enterOnEmptyDayStartsContract();
+    void enterOnLateListOpensContract();
+    void doubleClickChooses_data();
+    void doubleClickChooses();
     void boardClosedWhileTyping();
     void escapeClosesChoosingNothing();
     void lateListToCsv();
@@ -356,6 +359,52 @@ void TestBoard::enterOnEmptyDayStartsContract()
     QCOMPARE(cw.q().fieldByName("Donus_Tarihi").asDate(), QDate(2026, 5, 16));
     QCOMPARE(cw.q().fieldByName("Dondu").asString(), QString("Rezervasyon"));
     QVERIFY(cw.prompts.shown.isEmpty());
+}
+
+void TestBoard::enterOnLateListOpensContract()
+{
+    ContractWindow cw({}, kFleet);
+    cw.now = kNow;
+    QVERIFY(cw.waitActive);
+    testing::whenModalShown([&](QDialog* d) {
+        auto* w = qobject_cast<TFormFilo_Tahtasi*>(d);
+        QVERIFY(w);
+        // From the board, Tab goes on to the late list.
+        QTest::keyClick(w->board, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->GridGeciken));
+        QTest::keyClick(w->GridGeciken, Qt::Key_Return);
+    });
+    QTest::keyClick(&cw.w(), Qt::Key_F6);
+    QCOMPARE(cw.q().fieldByName("Kimlik").asInteger(), qint64(4));
+}
+
+void TestBoard::doubleClickChooses_data()
+{
+    QTest::addColumn<qint64>("onContract"); // 0: an empty day of "34 DA 10", Wednesday 13 May
+    QTest::newRow("the reservation stacked under the rental") << qint64(3);
+    QTest::newRow("the rental") << qint64(2);
+    QTest::newRow("an empty day") << qint64(0);
+}
+
+void TestBoard::doubleClickChooses()
+{
+    QFETCH(qint64, onContract);
+    WindowContext c({}, kFleet);
+    c.now = kNow;
+    TFormFilo_Tahtasi w(c.context);
+    showActive(w);
+    const QPoint at =
+        onContract ? w.board->barRect(onContract).center() : w.board->cellRect(rowOf(*w.board, "34 DA 10"), 2).center();
+    QTest::mouseDClick(w.board->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    if (onContract) {
+        QCOMPARE(w.choice(), TFormFilo_Tahtasi::Choice::Contract);
+        QCOMPARE(w.chosenContract(), onContract);
+    } else {
+        QCOMPARE(w.choice(), TFormFilo_Tahtasi::Choice::NewContract);
+        QCOMPARE(w.chosenPlate(), QString("34 DA 10"));
+        QCOMPARE(w.chosenDay(), QDate(2026, 5, 13));
+    }
 }
 
 void TestBoard::boardClosedWhileTyping()
