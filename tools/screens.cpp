@@ -7,6 +7,8 @@
 #include "support/TypedArticles.h"
 
 #include "app/Startup.h"
+#include "board/BoardView.h"
+#include "board/Filo_Tahtasi.h"
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
 #include "contract/Aciklama.h"
@@ -39,7 +41,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QComboBox>
 #include <QDir>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -372,6 +376,82 @@ private slots:
             QVERIFY(!d.saveAs());
         };
         withPrintWindow(cw, [&](TFormSoz_Yazdir& f) { QTest::mouseClick(f.BitBtn12, Qt::LeftButton); });
+    }
+
+    void fleetBoard_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
+    // Twelve vehicles over two weeks and a month: overlapping, late, reserved and returned
+    // contracts, today's outs and returns; and the board's first PDF page.
+    void fleetBoard()
+    {
+        QFETCH(bool, english);
+        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Turkish, QLocale::Turkey));
+        testing::ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        data::NewDatabaseOptions o;
+        o.english = english;
+        testing::TestDatabase db(o);
+        const QString onRent = english ? QStringLiteral("On rent") : QStringLiteral("Kirada");
+        const QString reserved = english ? QStringLiteral("Reserved") : QStringLiteral("Rezervasyon");
+        const QString returned = english ? QStringLiteral("Returned") : QStringLiteral("Döndü");
+        struct Row {
+            const char* plate;
+            const char* make;
+            const char* type;
+            const char* driver;
+            int outDay; // from 11 May
+            int days;
+            int state; // 0 on rent, 1 reserved, 2 returned
+        };
+        const Row rows[] = {
+            {"34 ABC 123", "Renault", "Clio", "Şükrü Öztürk", -3, 6, 0},      {"34 ABC 123", "Renault", "Clio", "Ayşe Yıldız", 4, 3, 1},
+            {"34 ABC 123", "Renault", "Clio", "Gülşen Çakır", 1, 2, 1},       {"06 ÇAY 44", "Fiat", "Egea", "Mehmet Çelik", -6, 4, 0},
+            {"06 ÇAY 44", "Fiat", "Egea", "Ömer Aydın", -12, 3, 2},          {"35 İZ 900", "Toyota", "Corolla", "İsmail Güneş", 0, 5, 1},
+            {"07 FE 901", "Dacia", "Duster", "Zeynep Ak", -2, 2, 0},          {"07 FE 901", "Dacia", "Duster", "Can Er", 6, 8, 1},
+            {"48 KL 700", "Toyota", "Yaris", "Deniz Su", -20, 4, 2},          {"16 BUR 16", "Hyundai", "i20", "Oya Ün", -1, 9, 0},
+            {"01 ADA 01", "Ford", "Focus", "Efe Ak", 9, 4, 1},                {"33 MER 33", "Opel", "Corsa", "Gül Tan", -4, 3, 2},
+            {"33 MER 33", "Opel", "Corsa", "Ali Kaya", 2, 10, 1},             {"42 KON 42", "Peugeot", "301", "İpek Öz", -9, 8, 0},
+            {"61 TRB 61", "Renault", "Megane", "Selin Er", 12, 7, 1},         {"27 GAZ 27", "Citroën", "C-Elysée", "Murat Şen", -5, 16, 0},
+        };
+        const QDate base(2026, 5, 11);
+        int n = 0;
+        for (const Row& r : rows) {
+            ++n;
+            const QString state = r.state == 0 ? onRent : r.state == 1 ? reserved : returned;
+            db.exec(QStringLiteral("INSERT INTO Sozlesme (Ad, Soyad, Kir_Tel, Surucu_Ad_Soyad, Arac_Plaka, Marka, Tip, Cikis_Tarihi,"
+                                   " Cikis_Saati, Donus_Tarihi, Donus_Saati, Dondu) VALUES ('%1', '', '0532 %2', '%1', '%3', '%4', '%5',"
+                                   " '%6', '%7:00:00', '%8', '%9:00:00', '%10')")
+                        .arg(QString::fromUtf8(r.driver), QString::number(1000000 + n * 7919), QString::fromUtf8(r.plate),
+                             QString::fromUtf8(r.make), QString::fromUtf8(r.type),
+                             base.addDays(r.outDay).toString(Qt::ISODate), QString::number(8 + n % 9),
+                             base.addDays(r.outDay + r.days).toString(Qt::ISODate), QString::number(9 + n % 8))
+                        .arg(state));
+        }
+        // Two more vehicles with nothing in these weeks.
+        db.exec(QStringLiteral("INSERT INTO Sozlesme (Ad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Tip, Cikis_Tarihi, Donus_Tarihi, Dondu)"
+                               " VALUES ('Nur', 'Nur Ay', '09 AYD 09', 'Kia', 'Rio', '2026-01-02', '2026-01-05', '%1'),"
+                               " ('Tan', 'Tan Ay', '55 SAM 55', 'Nissan', 'Micra', '2026-02-02', '2026-02-05', '%1')")
+                    .arg(returned));
+        Startup s(db.folder() + "/MOTAVEK");
+        s.context().clock = [] { return QDateTime(QDate(2026, 5, 11), QTime(10, 0)); };
+        TFormFilo_Tahtasi f(s.context(), &s.mainWindow());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(f.board, Qt::Key_Down);
+        QTest::keyClick(f.board, Qt::Key_Right);
+        QTest::qWait(30);
+        const QString tag = QTest::currentDataTag();
+        QVERIFY(f.grab().save(QStringLiteral("%1/board-%2.png").arg(m_dir, tag)));
+        f.ComboBoxDonem->setCurrentIndex(1);
+        QTest::qWait(30);
+        QVERIFY(f.grab().save(QStringLiteral("%1/board-month-%2.png").arg(m_dir, tag)));
+        QPdfWriter pdf(QStringLiteral("%1/board-%2.pdf").arg(m_dir, tag));
+        pdf.setResolution(96);
+        f.paintPages(pdf);
     }
 };
 

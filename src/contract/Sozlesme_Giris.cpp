@@ -26,6 +26,7 @@
 #include "db/Transaction.h"
 #include "i18n/Language.h"
 #include "print/ContractReport.h"
+#include "board/Filo_Tahtasi.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
 #include "search/Kiralayan_Ara.h"
@@ -432,6 +433,7 @@ void TFormSozlesme::buildWindow()
     BitBtn12 = command(commands, "BitBtn12", "Memo", QStyle::SP_FileDialogInfoView);
     BitBtn6 = command(commands, "BitBtn6", "SOZ_ARA", QStyle::SP_FileDialogContentsView);
     emphasise(BitBtn6, QColor());
+    BitBtn17 = command(commands, "BitBtn17", "Filo_Tahtasi", QStyle::SP_DesktopIcon);
     BitBtn10 = command(commands, "BitBtn10", "Soz_Yaz", QStyle::SP_FileDialogListView);
     emphasise(BitBtn10, Qt::red);
     BitBtn7 = command(commands, "BitBtn7", "Firma_Bilgileri", QStyle::SP_ComputerIcon);
@@ -449,8 +451,8 @@ void TFormSozlesme::buildWindow()
         m_modeLabel->setFont(f);
     }
     commandBox->addWidget(m_modeLabel);
-    for (QPushButton* b :
-         {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn10, BitBtn7, BitBtn8})
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn17, BitBtn10,
+                           BitBtn7, BitBtn8})
         commandBox->addWidget(b);
     commandBox->addStretch(1);
     m_statusLabel = named(new QLabel(commands), "LabelDurum");
@@ -477,14 +479,14 @@ void TFormSozlesme::buildWindow()
 
     // Tab order: the commands, then the groups in their order, the notes button last.
     ui::setTabChain(this,
-                    {BitBtn1,       BitBtn2,       BitBtn3,       BitBtn4,       BitBtn5,       BitBtn6,  BitBtn7,
-                     BitBtn8,       BitBtn9,       BitBtn10,      BitBtn11,      BitBtn14,      DBEdit1,  DBEdit2,
-                     DBEdit3,       DBEdit7,       DBMemo1,       BitBtn16,      DBEdit6,       DBEdit4,  DBEdit5,
-                     dxDBDateEdit1, DBEdit8,       DBEdit9,       dxDBDateEdit2, dxDBDateEdit5, BitBtn15, DBEdit11,
-                     DBEdit14,      DBMemo2,       dxDBDateEdit3, dxDBTimeEdit1, DBEdit10,      DBEdit18, DBEdit21,
-                     DBEdit23,      dxDBDateEdit4, dxDBTimeEdit2, DBEdit20,      DBEdit19,      DBEdit22, DBComboBox1,
-                     DBEdit12,      DBEdit13,      DBEdit15,      DBEdit16,      DBEdit17,      DBEdit29, DBEdit24,
-                     BitBtn13,      DBEdit25,      DBEdit26,      DBEdit27,      DBEdit28,      BitBtn12});
+                    {BitBtn1,     BitBtn2,       BitBtn3,       BitBtn4,       BitBtn5,       BitBtn6,       BitBtn17,
+                     BitBtn7,     BitBtn8,       BitBtn9,       BitBtn10,      BitBtn11,      BitBtn14,      DBEdit1,
+                     DBEdit2,     DBEdit3,       DBEdit7,       DBMemo1,       BitBtn16,      DBEdit6,       DBEdit4,
+                     DBEdit5,     dxDBDateEdit1, DBEdit8,       DBEdit9,       dxDBDateEdit2, dxDBDateEdit5, BitBtn15,
+                     DBEdit11,    DBEdit14,      DBMemo2,       dxDBDateEdit3, dxDBTimeEdit1, DBEdit10,      DBEdit18,
+                     DBEdit21,    DBEdit23,      dxDBDateEdit4, dxDBTimeEdit2, DBEdit20,      DBEdit19,      DBEdit22,
+                     DBComboBox1, DBEdit12,      DBEdit13,      DBEdit15,      DBEdit16,      DBEdit17,      DBEdit29,
+                     DBEdit24,    BitBtn13,      DBEdit25,      DBEdit26,      DBEdit27,      DBEdit28,      BitBtn12});
     // The tinted boxes stay in the chain without a Tab stop: Tab passes them by, and Tab out of
     // one reached by a click goes on to the control after it.
 
@@ -514,6 +516,7 @@ void TFormSozlesme::buildWindow()
     click(BitBtn13, &TFormSozlesme::BitBtn13Click);
     click(BitBtn12, &TFormSozlesme::BitBtn12Click);
     click(BitBtn6, &TFormSozlesme::BitBtn6Click);
+    click(BitBtn17, &TFormSozlesme::BitBtn17Click);
     click(BitBtn9, &TFormSozlesme::BitBtn9Click);
     click(BitBtn10, &TFormSozlesme::BitBtn10Click);
     click(SpeedButton1, &TFormSozlesme::SpeedButton1Click);
@@ -596,7 +599,8 @@ void TFormSozlesme::DSSozlesmeStateChange()
 {
     const bool editing = ADOQuerySozlesme.isEditing();
     const QList<QPushButton*> whileEditing {BitBtn2, BitBtn5};
-    const QList<QPushButton*> otherwise {BitBtn1, BitBtn3, BitBtn4, BitBtn6};
+    // The board, like the contract search, opens another contract: not over pending typing.
+    const QList<QPushButton*> otherwise {BitBtn1, BitBtn3, BitBtn4, BitBtn6, BitBtn17};
     // A command pressed from the keyboard disables itself (Edit on an empty window): the focus
     // stays at its place in the commands, on the command that now stores, never wandering down
     // the column to one that throws the new contract away or opens another window.
@@ -762,9 +766,46 @@ void TFormSozlesme::BitBtn6Click()
     TFormSozlesme_Ara form(m_context, this);
     if (form.exec() != QDialog::Accepted || !form.hasChoice())
         return;
-    const qint64 chosen = form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger();
-    loadContract(chosen);
-    setStatus(m_translator.text(QStringLiteral("Sozlesme_Acildi")).arg(chosen));
+    openChosen(form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger());
+}
+
+void TFormSozlesme::openChosen(qint64 kimlik)
+{
+    loadContract(kimlik);
+    setStatus(m_translator.text(QStringLiteral("Sozlesme_Acildi")).arg(kimlik));
+}
+
+void TFormSozlesme::BitBtn17Click()
+{
+    TFormFilo_Tahtasi form(m_context, this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    switch (form.choice()) {
+    case TFormFilo_Tahtasi::Choice::Contract:
+        openChosen(form.chosenContract());
+        break;
+    case TFormFilo_Tahtasi::Choice::NewContract:
+        newContractFor(form.chosenPlate(), form.chosenDay());
+        break;
+    case TFormFilo_Tahtasi::Choice::None:
+        break;
+    }
+}
+
+void TFormSozlesme::newContractFor(const QString& plate, const QDate& day)
+{
+    BitBtn1Click();
+    // The day first, so the vehicle's clash check looks at the days of this contract.
+    ADOQuerySozlesme.fieldByName(QStringLiteral("Cikis_Tarihi")).setAsDate(day);
+    ADOQuerySozlesme.fieldByName(QStringLiteral("Donus_Tarihi")).setAsDate(day.addDays(1));
+    m_pricing.outDateLeft();
+    // A day still to come is a reservation.
+    if (day > clock().date())
+        ADOQuerySozlesme.fieldByName(QStringLiteral("Dondu")).setAsString(texts().Rezervasyon);
+    if (!vehicleFree(plate))
+        return;
+    // Through the field, as typed: the vehicle's fill-in runs.
+    putKey(QStringLiteral("Arac_Plaka"), plate);
 }
 
 void TFormSozlesme::putKey(const QString& column, const QString& value)
@@ -890,6 +931,7 @@ void TFormSozlesme::installShortcuts()
         {BitBtn2, {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)}},
         {BitBtn3, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
         {BitBtn6, {QKeySequence(Qt::Key_F3)}},
+        {BitBtn17, {QKeySequence(Qt::Key_F6)}},
         {BitBtn10, {QKeySequence(Qt::CTRL | Qt::Key_P)}},
         {BitBtn14, {QKeySequence(Qt::Key_F7)}},
         {BitBtn12, {QKeySequence(Qt::Key_F8)}},

@@ -138,6 +138,7 @@ public:
     QPushButton* BitBtn14 = nullptr;
     QPushButton* BitBtn12 = nullptr;
     QPushButton* BitBtn6 = nullptr;
+    QPushButton* BitBtn17 = nullptr; // the fleet board
     QPushButton* BitBtn10 = nullptr;
     QPushButton* BitBtn7 = nullptr;
     QPushButton* BitBtn8 = nullptr;
@@ -164,6 +165,11 @@ private:
     void BitBtn5Click();
     void BitBtn11Click();
     void BitBtn6Click();
+    void BitBtn17Click();
+    // Shows a contract chosen in another window (the contract search, the board).
+    void openChosen(qint64 kimlik);
+    // A new contract for `plate` going out on `day` (chosen on the board).
+    void newContractFor(const QString& plate, const QDate& day);
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();

@@ -180,28 +180,20 @@ std::function<QString(QWidget*, const QString&, const Lookup&)>& csvFileChooser(
     return chooser;
 }
 
-void exportCsv(DbGrid& grid)
+void exportCsv(QWidget& owner, const QAbstractItemModel& model, const QList<int>& columns, const Lookup& lookup)
 {
-    guarded(&grid, [&] {
-        const Lookup lookup = csvLookup(grid);
-        const QString path = csvFileChooser()(grid.window(), grid.window()->windowTitle() + QStringLiteral(".csv"), lookup);
+    guarded(&owner, [&] {
+        const QString path = csvFileChooser()(owner.window(), owner.window()->windowTitle() + QStringLiteral(".csv"), lookup);
         if (path.isEmpty())
             return;
-        QList<int> columns;
-        const QueryTableModel* model = grid.model();
-        for (const GridColumn& c : grid.columns()) {
-            const int index = grid.columnOf(c.fieldName);
-            if (c.visible && index >= 0)
-                columns << index;
-        }
         // Names and identity numbers: for the owner's eyes only; a failed or stopped write leaves
         // any earlier file as it was.
         data::PrivateFile file(path);
         if (!file.open())
             throw writeError(lookup, path, file.errorString());
-        const std::unique_ptr<CsvProgress> progress = csvProgress()(grid.window(), model->rowCount(), lookup);
+        const std::unique_ptr<CsvProgress> progress = csvProgress()(owner.window(), model.rowCount(), lookup);
         bool stopped = false;
-        const bool written = writeCsv(*file.device(), *model, columns, csvSeparator(), [&](int done, int rows) {
+        const bool written = writeCsv(*file.device(), model, columns, csvSeparator(), [&](int done, int rows) {
             stopped = progress && !progress->update(done, rows);
             return !stopped;
         });
@@ -212,6 +204,20 @@ void exportCsv(DbGrid& grid)
         if (!file.commit())
             throw writeError(lookup, path, file.errorString());
     });
+}
+
+void exportCsv(DbGrid& grid)
+{
+    Lookup lookup;
+    if (!guarded(&grid, [&] { lookup = csvLookup(grid); }))
+        return;
+    QList<int> columns;
+    for (const GridColumn& c : grid.columns()) {
+        const int index = grid.columnOf(c.fieldName);
+        if (c.visible && index >= 0)
+            columns << index;
+    }
+    exportCsv(grid, *grid.model(), columns, lookup);
 }
 
 } // namespace ui

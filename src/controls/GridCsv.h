@@ -45,6 +45,9 @@ std::function<std::unique_ptr<CsvProgress>(QWidget* parent, int rows, const Look
 // plainly. Stopped by the clerk, it leaves no file behind (an earlier file of that name stays as
 // it was). Dialog and message speak the language of the database the grid lists.
 void exportCsv(DbGrid& grid);
+// The same for a list that is no grid: `columns` of `model`, the file named after `owner`'s
+// window, dialog and messages in the language of `lookup`.
+void exportCsv(QWidget& owner, const QAbstractItemModel& model, const QList<int>& columns, const Lookup& lookup);
 
 // The translation table of the database a grid lists; none for a grid without rows to list.
 Lookup csvLookup(const DbGrid& grid);

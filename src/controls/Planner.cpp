@@ -1,5 +1,7 @@
 #include "Planner.h"
 
+#include "TimeLine.h"
+
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLocale>
@@ -162,21 +164,18 @@ QRectF Planner::dayColumn(int day) const
 QList<Planner::Bar> Planner::layoutBars() const
 {
     QList<Bar> bars;
-    QList<QDate> laneEnds; // last day taken in each lane
-    QList<PlannerItem> items = visibleItems();
-    std::sort(items.begin(), items.end(), [](const PlannerItem& a, const PlannerItem& b) {
-        return std::min(a.start, a.end) < std::min(b.start, b.end);
-    });
-    for (const PlannerItem& i : items) {
+    const QList<PlannerItem> items = visibleItems();
+    // Whole days: a rental ending on the day another starts shares that day with it.
+    QList<timeline::Span> spans;
+    for (const PlannerItem& i : items)
+        spans << timeline::Span{QDateTime(std::min(i.start, i.end), QTime(0, 0)),
+                                QDateTime(std::max(i.start, i.end), QTime(23, 59, 59))};
+    const QList<int> lanes = timeline::stackLanes(spans);
+    for (int n = 0; n < items.size(); ++n) {
+        const PlannerItem& i = items[n];
+        const int lane = lanes[n];
         const QDate from = std::min(i.start, i.end);
         const QDate to = std::max(i.start, i.end);
-        int lane = 0;
-        while (lane < laneEnds.size() && laneEnds[lane] >= from)
-            ++lane;
-        if (lane == laneEnds.size())
-            laneEnds << to;
-        else
-            laneEnds[lane] = to;
         const int first = std::max<qint64>(0, m_start.daysTo(from));
         const int last = std::min<qint64>(m_days - 1, m_start.daysTo(to));
         const QRectF a = dayColumn(first);
@@ -185,6 +184,10 @@ QList<Planner::Bar> Planner::layoutBars() const
                           b.right() - a.left() - 4, kLaneHeight);
         bars << Bar{i, lane, rect};
     }
+    // Drawn from the earliest start, as before.
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
+        return std::min(a.item.start, a.item.end) < std::min(b.item.start, b.item.end);
+    });
     return bars;
 }
 
@@ -199,8 +202,6 @@ void Planner::paintEvent(QPaintEvent*)
     const QPalette pal = palette();
     p.fillRect(rect(), pal.base());
     const QColor grid = pal.mid().color();
-    const QColor weekend(238, 238, 232);
-    const QLocale locale;
 
     // Resource column: the plate.
     QRectF head(0, 0, kResourceWidth, kHeaderHeight);
@@ -219,22 +220,11 @@ void Planner::paintEvent(QPaintEvent*)
         p.drawText(QRectF(kResourceWidth, 0, width() - kResourceWidth, height()), Qt::AlignCenter, m_emptyText);
         return;
     }
-    // Day columns: weekends shaded, today's date in the header.
-    for (int d = 0; d < m_days; ++d) {
-        const QDate day = m_start.addDays(d);
-        const QRectF col = dayColumn(d);
-        const bool weekendDay = day.dayOfWeek() >= 6;
-        p.fillRect(QRectF(col.left(), kHeaderHeight, col.width(), height() - kHeaderHeight),
-                   weekendDay ? weekend : pal.base().color());
-        p.fillRect(QRectF(col.left(), 0, col.width(), kHeaderHeight), pal.button());
-        p.setPen(weekendDay ? QColor(160, 40, 40) : pal.buttonText().color());
-        p.drawText(QRectF(col.left(), 2, col.width(), kHeaderHeight / 2.0), Qt::AlignCenter,
-                   locale.dayName(day.dayOfWeek(), QLocale::ShortFormat));
-        p.drawText(QRectF(col.left(), kHeaderHeight / 2.0, col.width(), kHeaderHeight / 2.0 - 2), Qt::AlignCenter,
-                   day.toString(QStringLiteral("dd.MM")));
-        p.setPen(grid);
-        p.drawLine(QPointF(col.left(), 0), QPointF(col.left(), height()));
-    }
+    // Day columns: weekends shaded, the day names in the header.
+    const QRectF days(dayColumn(0).left(), 0, dayColumn(m_days - 1).right() - dayColumn(0).left(), height());
+    timeline::paintDayGround(p, QRectF(days.left(), kHeaderHeight, days.width(), height() - kHeaderHeight), m_start, m_days,
+                             QDate(), pal);
+    timeline::paintDayHeader(p, QRectF(days.left(), 0, days.width(), kHeaderHeight), m_start, m_days, QDate(), pal);
     p.setPen(grid);
     p.drawLine(QPointF(0, kHeaderHeight), QPointF(width(), kHeaderHeight));
     p.drawLine(QPointF(kResourceWidth, 0), QPointF(kResourceWidth, height()));
@@ -257,17 +247,8 @@ void Planner::paintEvent(QPaintEvent*)
     p.setClipRect(lanesArea());
     for (const Bar& bar : layoutBars()) {
         const QColor fill = bar.lane % 2 ? QColor(255, 214, 153) : QColor(173, 214, 255);
-        p.setPen(QPen(fill.darker(150), 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(bar.rect, 4, 4);
-        p.setPen(pal.text().color());
-        const QRectF inner = bar.rect.adjusted(6, 2, -6, -2);
-        p.setFont(bold);
-        p.drawText(QRectF(inner.left(), inner.top(), inner.width(), inner.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("%1 · %2").arg(bar.item.subject).arg(bar.item.key));
-        p.setFont(font());
-        p.drawText(QRectF(inner.left(), inner.center().y(), inner.width(), inner.height() / 2),
-                   Qt::AlignLeft | Qt::AlignVCenter, bar.item.notes);
+        timeline::paintBar(p, bar.rect, fill, QStringLiteral("%1 · %2").arg(bar.item.subject).arg(bar.item.key),
+                           bar.item.notes, font(), pal.text().color());
     }
 }
 
