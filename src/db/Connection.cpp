@@ -167,21 +167,23 @@ void Connection::openServer()
     m_serverTables.clear();
 }
 
-void Connection::executeOnServer(const QString& sql)
+void Connection::executeOnServer(const QString& sql, const QString& context)
 {
-    // Several statements in one text run as the server's simple protocol allows; no parameters.
     m_serverTables.clear(); // a changed layout is read again
-    PGresult* r = PQexec(m_pg, sql.toUtf8().constData());
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-        const DbError e = serverError(m_pg, r, QString(), sql);
+    // One statement at a time, so a failure names the statement that failed, as on SQLite.
+    for (const QString& one : SqlDialect::splitStatements(sql)) {
+        PGresult* r = PQexec(m_pg, one.toUtf8().constData());
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+            const DbError e = serverError(m_pg, r, context, one);
+            PQclear(r);
+            throw e;
+        }
+        const char* touched = PQcmdTuples(r);
+        if (touched && *touched)
+            m_changes = std::atoi(touched);
         PQclear(r);
-        throw e;
     }
-    const char* touched = PQcmdTuples(r);
-    if (touched && *touched)
-        m_changes = std::atoi(touched);
-    PQclear(r);
 }
 
 const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int column)
@@ -378,12 +380,14 @@ QStringList Connection::columnNames(const QString& table)
     return names;
 }
 
-void Connection::execute(const QString& sql)
+void Connection::execute(const QString& sql) { execute(sql, QString()); }
+
+void Connection::execute(const QString& sql, const QString& context)
 {
     ensureOpen();
     if (m_pg)
-        return executeOnServer(SqlDialect::toEngine(sql));
-    exec(m_db, SqlDialect::toEngine(sql));
+        return executeOnServer(SqlDialect::toEngine(sql), context);
+    exec(m_db, SqlDialect::toEngine(sql), context);
 }
 
 bool Connection::isReadOnly() const

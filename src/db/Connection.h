@@ -61,6 +61,8 @@ public:
     // throw as Statement's do: one that says "busy" when another program held the file past the
     // busy timeout.
     void execute(const QString& sql);
+    // The same, the failure's message after "context: ".
+    void execute(const QString& sql, const QString& context);
 
     // The key the last INSERT gave (on a server: of the last identity value taken); an insert that
     // must know its key on both engines says so with SqlDialect::insertReturning.
@@ -94,7 +96,7 @@ public:
 private:
     void registerFunctions();
     void openServer();
-    void executeOnServer(const QString& sql);
+    void executeOnServer(const QString& sql, const QString& context = QString());
     bool inTransaction() const;
 
     QString m_name;

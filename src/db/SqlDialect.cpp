@@ -552,7 +552,8 @@ QStringList engineSetup(Engine engine)
     return {
         // "=" on texts folds letter case, as SQLite's NOCASE columns do.
         QStringLiteral("CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false)"),
-        QStringLiteral("CREATE COLLATION turkce (provider = icu, locale = 'tr-TR')"),
+        // Upper case first among spellings of one word, as compareTurkish breaks such ties.
+        QStringLiteral("CREATE COLLATION turkce (provider = icu, locale = 'tr-TR-u-kf-upper')"),
         // foldCase(): I, ı, İ and i are one letter, every other letter its lower case.
         QStringLiteral("CREATE FUNCTION motavek_fold(s text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
                        "RETURN lower(translate(s COLLATE \"C\", 'Iİı', 'iii') COLLATE \"und-x-icu\") COLLATE \"C\""),
@@ -659,6 +660,7 @@ QString toPositional(const QString& sql, QStringList* names)
                 number = sql.mid(i + 1, j - i - 1).toInt();
                 while (names->size() < number)
                     names->append(QString());
+                (*names)[number - 1] = sql.mid(i, j - i); // "?1" is named so, as SQLite names it
             } else {
                 names->append(QString());
                 number = static_cast<int>(names->size());
@@ -681,6 +683,60 @@ QString toPositional(const QString& sql, QStringList* names)
         ++i;
     }
     return out.trimmed();
+}
+
+} // namespace db::SqlDialect
+
+namespace db::SqlDialect {
+
+QStringList splitStatements(const QString& sql)
+{
+    QStringList out;
+    const int n = static_cast<int>(sql.size());
+    int start = 0;
+    auto cut = [&](int end) {
+        const QString one = sql.mid(start, end - start).trimmed();
+        // Only blanks, comments or a lone ";" make no statement.
+        static const QRegularExpression nothing(QStringLiteral(R"(^(\s|;|--[^\n]*(\n|$)|/\*.*?\*/)*$)"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        if (!nothing.match(one).hasMatch())
+            out << one;
+        start = end;
+    };
+    for (int i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && !(sql.at(j) == c && !(j + 1 < n && sql.at(j + 1) == c)))
+                j += sql.at(j) == c ? 2 : 1;
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const int end = static_cast<int>(sql.indexOf(QLatin1Char('\n'), i));
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('$') && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))) {
+            // A server's dollar quote ($$ ... $$, $body$ ... $body$): a function's text.
+            int j = i + 1;
+            while (j < n && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            if (j < n && sql.at(j) == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j - i + 1);
+                const int end = static_cast<int>(sql.indexOf(tag, j + 1));
+                i = end < 0 ? n : end + static_cast<int>(tag.size());
+            } else {
+                i = j;
+            }
+        } else if (c == QLatin1Char(';')) {
+            ++i;
+            cut(i);
+        } else {
+            ++i;
+        }
+    }
+    cut(n);
+    return out;
 }
 
 } // namespace db::SqlDialect

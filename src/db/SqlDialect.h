@@ -107,6 +107,8 @@ QString declaredTypeFromServer(const QString& serverType);
 // server's "$n" (outside quotes and comments; "::" is a cast), cut at its first ";". `names` gets
 // each $n's name with its mark (empty for "?"); one name used twice is one parameter.
 QString toPositional(const QString& sql, QStringList* names);
+// The statements of a text, each with its ";" (quotes and comments read); blank ones dropped.
+QStringList splitStatements(const QString& sql);
 
 } // namespace SqlDialect
 } // namespace db

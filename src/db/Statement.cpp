@@ -151,6 +151,8 @@ Statement::Statement(Connection& connection, const QString& sql, const QString& 
     m_server = std::move(server);
 }
 
+Statement::Statement() = default;
+
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement::Statement(Statement&& other) noexcept

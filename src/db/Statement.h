@@ -27,7 +27,7 @@ class Statement {
 public:
     enum class Type { Null, Integer, Float, Text, Blob };
 
-    Statement() = default;
+    Statement();
     // Prepares the first statement of `sql`; a text without a statement gives a null one.
     Statement(sqlite3* db, const QString& sql, const QString& context = QString());
     // On the program's connection, opened first when it is closed; either engine.
