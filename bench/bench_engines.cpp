@@ -22,17 +22,20 @@ constexpr int kContracts = 20000;
 
 void fill(db::Connection& c)
 {
-    const QStringList names{QStringLiteral("Ayşe"), QStringLiteral("Ömer"), QStringLiteral("İsmail"),
-                            QStringLiteral("Çağla"), QStringLiteral("Şule"), QStringLiteral("Mehmet")};
+    const QStringList names {QStringLiteral("Ayşe"),  QStringLiteral("Ömer"), QStringLiteral("İsmail"),
+                             QStringLiteral("Çağla"), QStringLiteral("Şule"), QStringLiteral("Mehmet")};
     db::Transaction t(c);
-    db::Statement st(c, QStringLiteral("INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Soyad, Arac_Plaka, Cikis_Tarihi, Gunluk) "
-                                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    db::Statement st(c,
+                     QStringLiteral("INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Soyad, Arac_Plaka, Cikis_Tarihi, Gunluk) "
+                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     for (int i = 0; i < kContracts; ++i) {
         st.bindText(1, QStringLiteral("%1").arg(10000000000LL + i % 3000));
         st.bindText(2, names[i % names.size()] + QString::number(i % 97));
         st.bindText(3, QStringLiteral("Yılmaz"));
         st.bindText(4, QStringLiteral("34 AB %1").arg(i % 500));
-        st.bindText(5, QStringLiteral("2025-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        st.bindText(5, QStringLiteral("2025-%1-%2")
+                           .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                           .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
         st.bindDouble(6, 1250.5);
         st.run();
         st.reset();
@@ -43,7 +46,7 @@ void fill(db::Connection& c)
 struct Engines {
     QTemporaryDir dir;
     QString file;
-    QString server;       // empty without a server to measure on
+    QString server; // empty without a server to measure on
     QString serverAdmin;
     QString serverName;
     QString serverMissing;

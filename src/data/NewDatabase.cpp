@@ -102,8 +102,8 @@ void createOnServer(const QString& url, const NewDatabaseOptions& options)
     const QStringList present = connection.tableNames();
     for (const QString& t : std::as_const(tables)) {
         if (present.contains(t, Qt::CaseInsensitive))
-            throw db::DbError(QStringLiteral("The database %1 already holds the table %2; it was left as it is.")
-                                  .arg(shown, t));
+            throw db::DbError(
+                QStringLiteral("The database %1 already holds the table %2; it was left as it is.").arg(shown, t));
     }
     const db::Engine engine = connection.engine();
     db::Transaction t(connection);

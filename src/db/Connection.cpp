@@ -139,14 +139,16 @@ void Connection::openServer()
     const QByteArray connectTimeout = QByteArray::number(kConnectTimeoutSeconds);
     // The folding "like" and the collations live in the database's own schema, found before
     // the built-in ones.
-    const QByteArray options = QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2 -c search_path=public,pg_catalog%3")
-                                   .arg(kStatementTimeoutMs)
-                                   .arg(m_busyTimeoutMs)
-                                   .arg(m_forceReadOnly ? QStringLiteral(" -c default_transaction_read_only=on") : QString())
-                                   .toUtf8();
+    const QByteArray options =
+        QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2 -c search_path=public,pg_catalog%3")
+            .arg(kStatementTimeoutMs)
+            .arg(m_busyTimeoutMs)
+            .arg(m_forceReadOnly ? QStringLiteral(" -c default_transaction_read_only=on") : QString())
+            .toUtf8();
     const QByteArray url = m_path.toUtf8();
     const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr};
-    const char* values[] = {connectTimeout.constData(), "UTF8", "MOTAVEK", options.constData(), url.constData(), nullptr};
+    const char* values[] = {connectTimeout.constData(), "UTF8",          "MOTAVEK",
+                            options.constData(),        url.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         const DbError e = serverError(conn, nullptr, QString());
@@ -157,8 +159,8 @@ void Connection::openServer()
     }
     // A server that is a read-only copy takes no stores.
     PGresult* r = PQexec(conn, "SHOW transaction_read_only");
-    m_serverReadOnly = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
-                       && QByteArray(PQgetvalue(r, 0, 0)) == "on";
+    m_serverReadOnly =
+        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && QByteArray(PQgetvalue(r, 0, 0)) == "on";
     PQclear(r);
     m_pg = conn;
     m_depth = 0;
@@ -214,9 +216,9 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
     };
     table.name = spelled(0, 0, 1);
     for (int row = 0; row < PQntuples(r); ++row) {
-        table.columns.insert(QByteArray(PQgetvalue(r, row, 2)).toInt(),
-                             {spelled(row, 3, 5),
-                              SqlDialect::declaredTypeFromServer(QString::fromUtf8(PQgetvalue(r, row, 4)))});
+        table.columns.insert(
+            QByteArray(PQgetvalue(r, row, 2)).toInt(),
+            {spelled(row, 3, 5), SqlDialect::declaredTypeFromServer(QString::fromUtf8(PQgetvalue(r, row, 4)))});
     }
     PQclear(r);
     it = m_serverTables.insert(tableOid, table);
@@ -342,9 +344,10 @@ QString Connection::lastError() const
 QStringList Connection::tableNames()
 {
     if (m_engine == Engine::PostgreSQL) {
-        Statement st(*this, QStringLiteral("SELECT coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
-                                           "FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-                                           "AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
+        Statement st(*this,
+                     QStringLiteral("SELECT coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
+                                    "FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                    "AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
         QStringList names;
         while (st.step())
             names << st.text(0);
@@ -362,10 +365,11 @@ QStringList Connection::columnNames(const QString& table)
 {
     if (m_engine == Engine::PostgreSQL) {
         // Our names are unquoted, so the server holds them in lower case.
-        Statement st(*this, QStringLiteral("SELECT coalesce(col_description(c.oid, a.attnum), a.attname) "
-                                           "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
-                                           "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = lower(?1) "
-                                           "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+        Statement st(*this,
+                     QStringLiteral("SELECT coalesce(col_description(c.oid, a.attnum), a.attname) "
+                                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                                    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = lower(?1) "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
         st.bindText(1, table);
         QStringList names;
         while (st.step())
@@ -414,8 +418,7 @@ qint64 Connection::lastInsertId() const
         if (ok)
             id = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
         PQclear(r);
-        if (inside)
-        {
+        if (inside) {
             if (!ok)
                 run("ROLLBACK TO SAVEPOINT motavek_last_id");
             run("RELEASE SAVEPOINT motavek_last_id");

@@ -668,8 +668,7 @@ void Query::remove()
     const QVariant key = m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(keyIndex)];
     {
         Transaction t(m_connection);
-        Statement s(m_connection, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField),
-                    m_name);
+        Statement s(m_connection, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField), m_name);
         bindValue(s, 1, key, FieldKind::Integer);
         s.run();
         t.commit();

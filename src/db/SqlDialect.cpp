@@ -481,9 +481,9 @@ QString translateDdl(const QString& ddl, Engine engine)
                                              QRegularExpression::CaseInsensitiveOption);
     out.replace(nvarchar, QStringLiteral("VARCHAR(\\1) COLLATE NOCASE"));
     // "ALTER TABLE t ADD column TYPE": the one column's type.
-    static const QRegularExpression addColumn(QStringLiteral(R"(^(\s*ALTER\s+TABLE\s+\w+\s+ADD\s+)(?:COLUMN\s+)?(.*)$)"),
-                                              QRegularExpression::CaseInsensitiveOption
-                                                  | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression addColumn(
+        QStringLiteral(R"(^(\s*ALTER\s+TABLE\s+\w+\s+ADD\s+)(?:COLUMN\s+)?(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (const auto m = addColumn.match(out); m.hasMatch())
         return m.captured(1) + QStringLiteral("COLUMN ") + serverColumn(m.captured(2));
     return out;
@@ -501,7 +501,7 @@ QStringList schemaStatement(const QString& statement, Engine engine)
         return {translateDdl(statement, engine)};
     const QString table = m.captured(1);
     QStringList columns;
-    QStringList comments{QStringLiteral("COMMENT ON TABLE %1 IS %2").arg(table, quoted(table))};
+    QStringList comments {QStringLiteral("COMMENT ON TABLE %1 IS %2").arg(table, quoted(table))};
     // Our layout holds no parentheses with commas inside a column's definition.
     for (const QString& definition : m.captured(2).split(QLatin1Char(','))) {
         const QString d = definition.trimmed();
@@ -511,7 +511,7 @@ QStringList schemaStatement(const QString& statement, Engine engine)
         const QString name = d.section(QRegularExpression(QStringLiteral(R"(\s+)")), 0, 0);
         comments << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(table, name, quoted(name));
     }
-    return QStringList{QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table, columns.join(QStringLiteral(",\n")))}
+    return QStringList {QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table, columns.join(QStringLiteral(",\n")))}
            + comments;
 }
 
@@ -716,7 +716,8 @@ QStringList splitStatements(const QString& sql)
         } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
             const int end = static_cast<int>(sql.indexOf(QLatin1String("*/"), i + 2));
             i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('$') && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))) {
+        } else if (c == QLatin1Char('$')
+                   && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))) {
             // A server's dollar quote ($$ ... $$, $body$ ... $body$): a function's text.
             int j = i + 1;
             while (j < n && (sql.at(j).isLetter() || sql.at(j) == QLatin1Char('_')))

@@ -73,8 +73,8 @@ DbError serverError(const pg_conn* connection, const pg_result* result, const QS
     const QString shown = context.isEmpty() ? message : QStringLiteral("%1: %2").arg(context, message);
     // Another desk held the row past the lock timeout, the statement ran past its time, or the
     // server chose this transaction to give way: the window says so in the office's words.
-    static const QStringList busy{QStringLiteral("55P03"), QStringLiteral("57014"), QStringLiteral("40P01"),
-                                  QStringLiteral("40001")};
+    static const QStringList busy {QStringLiteral("55P03"), QStringLiteral("57014"), QStringLiteral("40P01"),
+                                   QStringLiteral("40001")};
     DbError e = busy.contains(state) ? DbError(DbError::Reason::Busy, shown) : DbError(shown);
     e.setEngineDetail(sqlStart(sql), message, code);
     e.setSqlState(state);
@@ -91,7 +91,7 @@ struct Statement::Server {
     std::vector<Oid> types;
     std::vector<int> formats;
     PGresult* result = nullptr;
-    int row = -1;  // the row read, -1 before the first step
+    int row = -1; // the row read, -1 before the first step
     bool sent = false;
 
     ~Server() { PQclear(result); }
@@ -156,7 +156,10 @@ Statement::Statement() = default;
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_context(std::move(other.m_context)),
+    : m_db(other.m_db),
+      m_stmt(other.m_stmt),
+      m_sql(std::move(other.m_sql)),
+      m_context(std::move(other.m_context)),
       m_server(std::move(other.m_server))
 {
     other.m_stmt = nullptr;
@@ -272,7 +275,7 @@ void Statement::bindInt(int index, qint64 value)
 void Statement::bindDouble(int index, double value)
 {
     if (m_server) {
-        QByteArray text = qIsNaN(value) ? QByteArray("NaN")
+        QByteArray text = qIsNaN(value)   ? QByteArray("NaN")
                           : qIsInf(value) ? QByteArray(value > 0 ? "Infinity" : "-Infinity")
                                           : QByteArray::number(value, 'g', 17);
         return bindServer(index, text, kFloat8, false);
@@ -473,12 +476,16 @@ Statement::Type Statement::type(int column) const
         case kInt2:
         case kInt4:
         case kInt8:
-        case kOid: return Type::Integer;
+        case kOid:
+            return Type::Integer;
         case kFloat4:
         case kFloat8:
-        case kNumeric: return Type::Float;
-        case kBytea: return Type::Blob;
-        default: return Type::Text;
+        case kNumeric:
+            return Type::Float;
+        case kBytea:
+            return Type::Blob;
+        default:
+            return Type::Text;
         }
     }
     switch (sqlite3_column_type(m_stmt, column)) {

@@ -20,8 +20,8 @@ class Connection;
 // statement of the program goes through here, so this and Connection are the only places that
 // know which engine runs. On a server the statement is sent with its values at the first step
 // (so a statement the server refuses fails there, not when made) and its rows are read whole;
-// "?" and ":Name" parameters become the server's "$n" (SqlDialect::toPositional). Failures throw DbError carrying the statement, the engine's message
-// and code; another program holding the file past the busy timeout gives Reason::Busy.
+// "?" and ":Name" parameters become the server's "$n" (SqlDialect::toPositional). Failures throw DbError carrying the
+// statement, the engine's message and code; another program holding the file past the busy timeout gives Reason::Busy.
 // The message is the engine's, after "context: " when a context is set (a data set's name).
 class Statement {
 public:

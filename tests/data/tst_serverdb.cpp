@@ -31,7 +31,8 @@ QStringList describe(const QString& location, const QString& table)
     st.step();
     QStringList out;
     for (int i = 0; i < st.columnCount(); ++i)
-        out << QStringLiteral("%1 %2 %3.%4").arg(st.columnName(i), st.declaredType(i), st.tableName(i), st.originName(i));
+        out << QStringLiteral("%1 %2 %3.%4")
+                   .arg(st.columnName(i), st.declaredType(i), st.tableName(i), st.originName(i));
     return out;
 }
 
@@ -121,16 +122,19 @@ private slots:
         ServerDatabase server;
         QString out;
         QString err;
-        const QStringList args = english ? QStringList{server.url(), QStringLiteral("--english")} : QStringList{server.url()};
+        const QStringList args =
+            english ? QStringList {server.url(), QStringLiteral("--english")} : QStringList {server.url()};
         QCOMPARE(runTool(args, &out, &err), 0);
         QVERIFY2(out.contains(QLatin1String("wrote")), qPrintable(out + err));
         QCOMPARE(testing::scalarIn(server.url(), QStringLiteral("SELECT count(*) FROM Firma_Bilgisi")).toInt(), 1);
-        const QString save = testing::scalarIn(server.url(),
-                                               QStringLiteral("SELECT Language FROM Language_Tbl WHERE Degisken = 'Kiralayan'"))
-                                 .toString();
-        const QString englishText = testing::scalarIn(server.url(),
-                                                      QStringLiteral("SELECT English FROM Language_Tbl WHERE Degisken = 'Kiralayan'"))
-                                        .toString();
+        const QString save =
+            testing::scalarIn(server.url(),
+                              QStringLiteral("SELECT Language FROM Language_Tbl WHERE Degisken = 'Kiralayan'"))
+                .toString();
+        const QString englishText =
+            testing::scalarIn(server.url(),
+                              QStringLiteral("SELECT English FROM Language_Tbl WHERE Degisken = 'Kiralayan'"))
+                .toString();
         QVERIFY(!englishText.isEmpty());
         QCOMPARE(save == englishText, english);
     }
@@ -144,7 +148,7 @@ private slots:
         c.setDatabasePath(server.url());
         c.execute(QStringLiteral("CREATE FUNCTION motavek_fold(s text) RETURNS text LANGUAGE sql RETURN s"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, data::createNewDatabase(server.url()));
-        QCOMPARE(c.tableNames(), QStringList{QStringLiteral("kasa")});
+        QCOMPARE(c.tableNames(), QStringList {QStringLiteral("kasa")});
     }
 
     void aSearchLikeIsServedByTheFoldedIndex_data()
@@ -163,7 +167,8 @@ private slots:
         c.setDatabasePath(server.url());
         // Planned as if the table were large.
         c.execute(QStringLiteral("SET enable_seqscan = off"));
-        db::Statement plan(c, QStringLiteral("EXPLAIN SELECT Kimlik FROM Sozlesme WHERE %1 like :p ESCAPE '\\'").arg(column));
+        db::Statement plan(
+            c, QStringLiteral("EXPLAIN SELECT Kimlik FROM Sozlesme WHERE %1 like :p ESCAPE '\\'").arg(column));
         plan.bindText(1, QStringLiteral("İst%"));
         QStringList lines;
         while (plan.step())
@@ -177,7 +182,7 @@ private slots:
         // that swallows the answer).
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
         QVERIFY(listener >= 0);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;

@@ -213,9 +213,10 @@ private slots:
         }
         QCOMPARE(q.fieldByName("Gun").asInteger(), 4);
         q.post();
-        const auto row = m_db->rows(onServer() ? "SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, pg_typeof(Gun)::text FROM Sozlesme"
-                                               : "SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, typeof(Gun) FROM Sozlesme")
-                             .first();
+        const auto row =
+            m_db->rows(onServer() ? "SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, pg_typeof(Gun)::text FROM Sozlesme"
+                                  : "SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, typeof(Gun) FROM Sozlesme")
+                .first();
         QCOMPARE(row[0].toString(), QStringLiteral("2026-05-01"));
         QCOMPARE(row[1].toString(), QStringLiteral("10:30:15"));
         QVERIFY(row[2].isNull()); // the zero date is stored as empty
@@ -231,10 +232,12 @@ private slots:
     void aFailedWriteLeavesTheRowInEditingWithTheUsersValues()
     {
         if (onServer())
-            m_db->exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'disk refused'; "
-                       "END$$; CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme FOR EACH ROW EXECUTE FUNCTION refuse()");
+            m_db->exec(
+                "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'disk refused'; "
+                "END$$; CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme FOR EACH ROW EXECUTE FUNCTION refuse()");
         else
-            m_db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+            m_db->exec(
+                "CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
         Query& q = contracts();
         load(q, 0);
         q.append();
@@ -375,20 +378,28 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("question marks") << "SELECT ?, ?" << "SELECT $1, $2" << QStringList{"", ""};
-        QTest::newRow("numbered") << "SELECT ?2, ?1" << "SELECT $2, $1" << QStringList{"?1", "?2"};
-        QTest::newRow("a name used twice") << "SELECT :p WHERE :p <> ''" << "SELECT $1 WHERE $1 <> ''" << QStringList{":p"};
-        QTest::newRow("each mark") << "SELECT :Ad, @Soyad, $Plaka" << "SELECT $1, $2, $3"
-                                   << QStringList{":Ad", "@Soyad", "$Plaka"};
-        QTest::newRow("a Turkish name") << "SELECT :Şoför_Adı" << "SELECT $1" << QStringList{":Şoför_Adı"};
+        QTest::newRow("question marks") << "SELECT ?, ?"
+                                        << "SELECT $1, $2" << QStringList {"", ""};
+        QTest::newRow("numbered") << "SELECT ?2, ?1"
+                                  << "SELECT $2, $1" << QStringList {"?1", "?2"};
+        QTest::newRow("a name used twice") << "SELECT :p WHERE :p <> ''"
+                                           << "SELECT $1 WHERE $1 <> ''" << QStringList {":p"};
+        QTest::newRow("each mark") << "SELECT :Ad, @Soyad, $Plaka"
+                                   << "SELECT $1, $2, $3" << QStringList {":Ad", "@Soyad", "$Plaka"};
+        QTest::newRow("a Turkish name") << "SELECT :Şoför_Adı"
+                                        << "SELECT $1" << QStringList {":Şoför_Adı"};
         QTest::newRow("inside quotes") << "SELECT ':Ad ?', \"x?\" FROM t WHERE a = ?"
-                                       << "SELECT ':Ad ?', \"x?\" FROM t WHERE a = $1" << QStringList{""};
-        QTest::newRow("a doubled quote") << "SELECT 'O''Neil :x', :y" << "SELECT 'O''Neil :x', $1" << QStringList{":y"};
-        QTest::newRow("comments") << "SELECT 1 -- :x ?\n, :y /* ? */" << "SELECT 1 -- :x ?\n, $1 /* ? */"
-                                  << QStringList{":y"};
-        QTest::newRow("a cast") << "SELECT :v::text" << "SELECT $1::text" << QStringList{":v"};
-        QTest::newRow("a time of day") << "SELECT '10:30' WHERE x=10:y" << "SELECT '10:30' WHERE x=10:y" << QStringList{};
-        QTest::newRow("the first statement only") << "SELECT :a; DELETE FROM t" << "SELECT $1" << QStringList{":a"};
+                                       << "SELECT ':Ad ?', \"x?\" FROM t WHERE a = $1" << QStringList {""};
+        QTest::newRow("a doubled quote") << "SELECT 'O''Neil :x', :y"
+                                         << "SELECT 'O''Neil :x', $1" << QStringList {":y"};
+        QTest::newRow("comments") << "SELECT 1 -- :x ?\n, :y /* ? */"
+                                  << "SELECT 1 -- :x ?\n, $1 /* ? */" << QStringList {":y"};
+        QTest::newRow("a cast") << "SELECT :v::text"
+                                << "SELECT $1::text" << QStringList {":v"};
+        QTest::newRow("a time of day") << "SELECT '10:30' WHERE x=10:y"
+                                       << "SELECT '10:30' WHERE x=10:y" << QStringList {};
+        QTest::newRow("the first statement only") << "SELECT :a; DELETE FROM t"
+                                                  << "SELECT $1" << QStringList {":a"};
     }
     void parametersBecomeTheServersNumbers()
     {
@@ -404,15 +415,15 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("two") << "SELECT 1; SELECT 2" << QStringList{"SELECT 1;", "SELECT 2"};
+        QTest::newRow("two") << "SELECT 1; SELECT 2" << QStringList {"SELECT 1;", "SELECT 2"};
         QTest::newRow("a ; in a text") << "INSERT INTO t VALUES ('a;b'); SELECT 2"
-                                       << QStringList{"INSERT INTO t VALUES ('a;b');", "SELECT 2"};
-        QTest::newRow("a ; in a comment") << "-- one; two\nSELECT 1" << QStringList{"-- one; two\nSELECT 1"};
+                                       << QStringList {"INSERT INTO t VALUES ('a;b');", "SELECT 2"};
+        QTest::newRow("a ; in a comment") << "-- one; two\nSELECT 1" << QStringList {"-- one; two\nSELECT 1"};
         QTest::newRow("a function's text")
             << "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN x; END$$; SELECT 1"
-            << QStringList{"CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN x; END$$;", "SELECT 1"};
-        QTest::newRow("a tagged function text") << "DO $b$ BEGIN x; END $b$" << QStringList{"DO $b$ BEGIN x; END $b$"};
-        QTest::newRow("nothing") << ";; -- only a comment\n" << QStringList{};
+            << QStringList {"CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN x; END$$;", "SELECT 1"};
+        QTest::newRow("a tagged function text") << "DO $b$ BEGIN x; END $b$" << QStringList {"DO $b$ BEGIN x; END $b$"};
+        QTest::newRow("nothing") << ";; -- only a comment\n" << QStringList {};
     }
     void statementsAreSplitWhereTheyEnd()
     {
@@ -428,22 +439,29 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::newRow("auto-number") << "Kimlik INTEGER PRIMARY KEY AUTOINCREMENT"
                                      << "Kimlik INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
-        QTest::newRow("text") << "Ad VARCHAR(255) COLLATE NOCASE" << "Ad VARCHAR(255) COLLATE NOCASE";
-        QTest::newRow("date") << "Dogum_Tar DATE" << "Dogum_Tar motavek_date";
-        QTest::newRow("a name ending in Date") << "Ehliyet_Exp_Date DATE" << "Ehliyet_Exp_Date motavek_date";
-        QTest::newRow("time") << "Cikis_Saati TIME" << "Cikis_Saati motavek_time";
-        QTest::newRow("double") << "Gunluk DOUBLE" << "Gunluk DOUBLE PRECISION";
-        QTest::newRow("blob") << "Logo BLOB" << "Logo BYTEA";
-        QTest::newRow("memo") << "Sozlesme_Maddeleri TEXT" << "Sozlesme_Maddeleri TEXT";
+        QTest::newRow("text") << "Ad VARCHAR(255) COLLATE NOCASE"
+                              << "Ad VARCHAR(255) COLLATE NOCASE";
+        QTest::newRow("date") << "Dogum_Tar DATE"
+                              << "Dogum_Tar motavek_date";
+        QTest::newRow("a name ending in Date") << "Ehliyet_Exp_Date DATE"
+                                               << "Ehliyet_Exp_Date motavek_date";
+        QTest::newRow("time") << "Cikis_Saati TIME"
+                              << "Cikis_Saati motavek_time";
+        QTest::newRow("double") << "Gunluk DOUBLE"
+                                << "Gunluk DOUBLE PRECISION";
+        QTest::newRow("blob") << "Logo BLOB"
+                              << "Logo BYTEA";
+        QTest::newRow("memo") << "Sozlesme_Maddeleri TEXT"
+                              << "Sozlesme_Maddeleri TEXT";
     }
     void theServersLayoutTypes()
     {
         QFETCH(QString, column);
         QFETCH(QString, server);
         QCOMPARE(SqlDialect::schemaStatement(QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column), Engine::SQLite),
-                 QStringList{QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column)});
-        const QStringList out = SqlDialect::schemaStatement(QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column),
-                                                            Engine::PostgreSQL);
+                 QStringList {QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column)});
+        const QStringList out =
+            SqlDialect::schemaStatement(QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column), Engine::PostgreSQL);
         QCOMPARE(out.value(0), QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(server));
         const QString name = column.section(u' ', 0, 0);
         QVERIFY2(out.contains(QStringLiteral("COMMENT ON COLUMN T.%1 IS '%1'").arg(name)), qPrintable(out.join(u'\n')));
@@ -455,13 +473,16 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::newRow("a text column") << "ALTER TABLE Sozlesme ADD Ulke NvarChar(50)"
                                        << "ALTER TABLE Sozlesme ADD COLUMN Ulke VARCHAR(50) COLLATE NOCASE";
-        QTest::newRow("a picture") << "ALTER TABLE Firma_Bilgisi ADD Logo IMAGE" << "ALTER TABLE Firma_Bilgisi ADD COLUMN Logo BYTEA";
-        QTest::newRow("money") << "ALTER TABLE Sozlesme ADD Vergi MONEY" << "ALTER TABLE Sozlesme ADD COLUMN Vergi DOUBLE PRECISION";
+        QTest::newRow("a picture") << "ALTER TABLE Firma_Bilgisi ADD Logo IMAGE"
+                                   << "ALTER TABLE Firma_Bilgisi ADD COLUMN Logo BYTEA";
+        QTest::newRow("money") << "ALTER TABLE Sozlesme ADD Vergi MONEY"
+                               << "ALTER TABLE Sozlesme ADD COLUMN Vergi DOUBLE PRECISION";
         QTest::newRow("a date and time") << "ALTER TABLE Sozlesme ADD Tarih DATETIME"
                                          << "ALTER TABLE Sozlesme ADD COLUMN Tarih motavek_date";
         QTest::newRow("a table with its key")
             << "CREATE TABLE X (Kimlik Integer IDENTITY (1,1) NOT NULL PRIMARY KEY, Ad NvarChar(20))"
-            << "CREATE TABLE X (Kimlik INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, Ad VARCHAR(20) COLLATE NOCASE)";
+            << "CREATE TABLE X (Kimlik INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, Ad VARCHAR(20) COLLATE "
+               "NOCASE)";
     }
     void accessDdlOnTheServer()
     {
@@ -523,9 +544,10 @@ private slots:
             m_db->exec(QStringLiteral("INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),"
                                       "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('')"));
         else
-            m_db->exec(QStringLiteral("INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),('Émile'),('Zoë'),"
-                                      "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('Straße'),('Ωmega'),"
-                                      "('%1x'),('%2y'),('')")
+            m_db->exec(QStringLiteral(
+                           "INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),('Émile'),('Zoë'),"
+                           "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('Straße'),('Ωmega'),"
+                           "('%1x'),('%2y'),('')")
                            .arg(QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")));
         q.close();
         q.open();

@@ -35,11 +35,11 @@ DatabaseFile memory() { return DatabaseFile(QStringLiteral(":memory:"), Database
 bool onServer() { return testing::testEngine() == Engine::PostgreSQL; }
 
 // The checks of the SQLite file itself (DatabaseFile) say so on the server's run.
-#define SQLITE_FILE_ONLY()                                                                                  \
-    do {                                                                                                  \
-        if (onServer())                                                                                   \
-            QSKIP("a check of the SQLite file (DatabaseFile), which a server has no counterpart of; the " \
-                  "SQLite run makes it");                                                                 \
+#define SQLITE_FILE_ONLY()                                                                                             \
+    do {                                                                                                               \
+        if (onServer())                                                                                                \
+            QSKIP("a check of the SQLite file (DatabaseFile), which a server has no counterpart of; the "              \
+                  "SQLite run makes it");                                                                              \
     } while (false)
 
 // What the engine stored for ?1: its type name and the value read back. The server has no
@@ -132,8 +132,10 @@ private slots:
     void readsColumnsAsAskedFor()
     {
         ScratchDatabase file;
-        const QString bytes = file.engine() == Engine::PostgreSQL ? QStringLiteral("'\\x00ff'::bytea") : QStringLiteral("x'00ff'");
-        Statement st = file.prepare(QStringLiteral("SELECT 7 AS n, 2.5 AS r, 'Şeker' AS t, %1 AS b, NULL AS z").arg(bytes));
+        const QString bytes =
+            file.engine() == Engine::PostgreSQL ? QStringLiteral("'\\x00ff'::bytea") : QStringLiteral("x'00ff'");
+        Statement st =
+            file.prepare(QStringLiteral("SELECT 7 AS n, 2.5 AS r, 'Şeker' AS t, %1 AS b, NULL AS z").arg(bytes));
         QVERIFY(st.step());
         QCOMPARE(st.columnCount(), 5);
         QCOMPARE(st.columnName(2), QStringLiteral("t"));
@@ -170,7 +172,8 @@ private slots:
     {
         ScratchDatabase file;
         for (const QString& sql : SqlDialect::schemaStatement(
-                 QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT, a INTEGER, b TEXT)"), file.engine()))
+                 QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT, a INTEGER, b TEXT)"),
+                 file.engine()))
             file.exec(sql);
         Statement ins = file.prepare(QStringLiteral("INSERT INTO t (a, b) VALUES (?1, ?2)"));
         for (int i = 1; i <= 3; ++i) {
@@ -201,7 +204,8 @@ private slots:
         QTest::newRow("@name") << "SELECT @Plaka" << "Plaka";
         QTest::newRow("$name") << "SELECT $Plaka" << "Plaka";
         QTest::newRow("numbered") << "SELECT ?1" << "?1";
-        QTest::newRow("a name used twice is one parameter") << "SELECT :p WHERE :p <> ''" << "p";
+        QTest::newRow("a name used twice is one parameter") << "SELECT :p WHERE :p <> ''"
+                                                            << "p";
     }
     void namedParameters()
     {
@@ -241,8 +245,8 @@ private slots:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<int>("code");       // SQLite's result code
-        QTest::addColumn<QString>("state");  // the server's SQLSTATE
+        QTest::addColumn<int>("code"); // SQLite's result code
+        QTest::addColumn<QString>("state"); // the server's SQLSTATE
         using Action = ScratchAction;
         const bool server = onServer();
         // A server sees the statement when it first runs: the refusal comes with the first step.
@@ -252,8 +256,9 @@ private slots:
                                  << "42601";
         QTest::newRow("prepare, with a context")
             << Action([](ScratchDatabase& f) { f.prepare(QStringLiteral("SELECT * FROM Yok"), "ADOQuery1").step(); })
-            << "ADOQuery1" << "SELECT * FROM Yok"
-            << (server ? "relation \"yok\" does not exist" : "no such table: Yok") << 1 << "42P01";
+            << "ADOQuery1"
+            << "SELECT * FROM Yok" << (server ? "relation \"yok\" does not exist" : "no such table: Yok") << 1
+            << "42P01";
         QTest::newRow("step") << Action([](ScratchDatabase& f) {
             Statement st = f.prepare(QStringLiteral("INSERT INTO t (a) VALUES (?1)"));
             st.bindNull(1);
@@ -271,8 +276,8 @@ private slots:
             << 2067 /* _UNIQUE */ << "23505";
         QTest::newRow("exec, with a context")
             << Action([](ScratchDatabase& f) { f.exec(QStringLiteral("DROP TABLE Yok"), QStringLiteral("Kur")); })
-            << "Kur" << "DROP TABLE Yok" << (server ? "table \"yok\" does not exist" : "no such table: Yok") << 1
-            << "42P01";
+            << "Kur"
+            << "DROP TABLE Yok" << (server ? "table \"yok\" does not exist" : "no such table: Yok") << 1 << "42P01";
     }
     void failuresCarryTheStatementAndTheEnginesMessage()
     {
@@ -385,9 +390,8 @@ private slots:
     {
         QTest::addColumn<ConnectionAction>("action");
         using Action = ConnectionAction;
-        QTest::newRow("execute") << Action([](Connection& c) {
-            c.execute(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='y'"));
-        });
+        QTest::newRow("execute") << Action(
+            [](Connection& c) { c.execute(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='y'")); });
         QTest::newRow("a statement") << Action([](Connection& c) {
             Statement st(c, QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi=?1"));
             st.bindText(1, QStringLiteral("y"));

@@ -20,8 +20,8 @@ db::Engine testEngine()
     if (chosen.isEmpty() || chosen == "sqlite")
         return db::Engine::SQLite;
     if (chosen != "postgresql")
-        throw db::DbError(QStringLiteral("MOTAVEK_TEST_DB is \"%1\"; it may be sqlite or postgresql")
-                              .arg(QString::fromUtf8(chosen)));
+        throw db::DbError(
+            QStringLiteral("MOTAVEK_TEST_DB is \"%1\"; it may be sqlite or postgresql").arg(QString::fromUtf8(chosen)));
     if (qEnvironmentVariableIsEmpty("MOTAVEK_TEST_PG_URL"))
         throw db::DbError(QStringLiteral("MOTAVEK_TEST_DB=postgresql needs the server's URL in MOTAVEK_TEST_PG_URL "
                                          "(scripts/pg-cluster.sh start DIR writes one to DIR/url)"));
