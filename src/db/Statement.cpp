@@ -422,11 +422,11 @@ const Connection::ServerTable* originOf(Connection& connection, const PGresult* 
 QString Statement::columnName(int column) const
 {
     if (m_server) {
-        const QString name = m_server->result ? nameOrNull(PQfname(m_server->result, column)) : QString();
+        QString name = m_server->result ? nameOrNull(PQfname(m_server->result, column)) : QString();
         // The server folds names to lower case; a column read as it is keeps our spelling.
         int number = 0;
         if (const auto* t = originOf(*m_server->connection, m_server->result, column, &number)) {
-            const QString spelled = t->columns.value(number).name;
+            QString spelled = t->columns.value(number).name;
             if (spelled.compare(name, Qt::CaseInsensitive) == 0)
                 return spelled;
         }
@@ -546,7 +546,7 @@ QByteArray Statement::utf8(int column) const
 QByteArray Statement::blob(int column) const
 {
     if (m_server) {
-        const QByteArray t = serverText(m_server->result, m_server->row, column);
+        QByteArray t = serverText(m_server->result, m_server->row, column);
         // Results come as text: bytes in the server's hex form ("\x0aff").
         if (PQftype(m_server->result, column) == kBytea && t.startsWith("\\x"))
             return QByteArray::fromHex(t.mid(2));
