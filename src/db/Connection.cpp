@@ -157,6 +157,9 @@ void Connection::openServer()
         error.setEngineDetail(QString(), e.engineMessage(), e.engineCode());
         throw error;
     }
+    // The server's notices (an ANALYZE passing over system tables, a NOTICE of a function) are
+    // not the desk's business: nothing is printed on the terminal the program started from.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     // A server that is a read-only copy takes no stores.
     PGresult* r = PQexec(conn, "SHOW transaction_read_only");
     m_serverReadOnly =
