@@ -124,6 +124,8 @@ constexpr int kConnectTimeoutSeconds = 5;
 // Milliseconds one statement may run on the server before it is cancelled.
 constexpr int kStatementTimeoutMs = 60000;
 
+void ignoreNotice(void*, const char*) { }
+
 // The URL without its password, for messages.
 QString shownUrl(const QString& url)
 {
@@ -159,7 +161,7 @@ void Connection::openServer()
     }
     // The server's notices (an ANALYZE passing over system tables, a NOTICE of a function) are
     // not the desk's business: nothing is printed on the terminal the program started from.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
     // A server that is a read-only copy takes no stores.
     PGresult* r = PQexec(conn, "SHOW transaction_read_only");
     m_serverReadOnly =

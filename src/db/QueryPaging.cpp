@@ -106,7 +106,8 @@ void Query::openPaged()
 
     // The columns, from the statement that reads pages (run with no key: no row).
     {
-        Statement s(m_connection, QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)").arg(p.body, p.keyField, keyParam(0)),
+        Statement s(m_connection,
+                    QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)").arg(p.body, p.keyField, keyParam(0)),
                     m_name);
         bindParams(s);
         s.setContext(QString());
@@ -244,7 +245,8 @@ const Query::Row* Query::pagedRow(int row) const
         for (int i = 0; i < n; ++i)
             marks << keyParam(i);
         Statement s(m_connection,
-                    QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)").arg(p.body, p.keyField, marks.join(QLatin1Char(','))),
+                    QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)")
+                        .arg(p.body, p.keyField, marks.join(QLatin1Char(','))),
                     m_name);
         bindParams(s);
         for (int i = 0; i < n; ++i)
@@ -376,10 +378,11 @@ std::vector<int> Query::rowsWhere(const QList<Filter>& filters) const
     Pager& p = *m_pager;
     const QList<SqlDialect::OrderTerm> order = effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
     const bool sortHere = keyOrderOnly(order);
-    Statement s(m_connection,
-                QStringLiteral("SELECT %1 FROM (%2) AS paged%3 %4")
-                    .arg(p.keyField, p.body, filterClause(filters), sortHere ? QString() : SqlDialect::orderByClause(order)),
-                m_name);
+    Statement s(
+        m_connection,
+        QStringLiteral("SELECT %1 FROM (%2) AS paged%3 %4")
+            .arg(p.keyField, p.body, filterClause(filters), sortHere ? QString() : SqlDialect::orderByClause(order)),
+        m_name);
     bindParams(s);
     bindFilters(s, filters);
     std::vector<qint64> keys;

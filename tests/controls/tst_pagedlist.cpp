@@ -47,9 +47,9 @@ void fill(const QString& path)
     db::Connection file(QStringLiteral("fill"));
     file.setDatabasePath(path);
     file.execute(QStringLiteral("BEGIN"));
-    db::Statement ins(file, QStringLiteral(
-        "INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km)"
-        " VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    db::Statement ins(file, QStringLiteral("INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, "
+                                           "Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km)"
+                                           " VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)"));
     const QStringList names{"Ahmet", "AHMET", "Çağla", "Cem", "Işıl", "İsmail", "ismail", "Ismail", "Ömer", "Oya",
                             "Şule", "Sıla", "Zeki", "Ümit", "ümit", "Gülşen"};
     const QStringList surnames{"Yılmaz", "Çelik", "Öz", "Er", "Kaya", "Şahin", "Ak", "Uç"};
