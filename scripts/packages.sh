@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libsqlite3-dev
+  postgresql postgresql-client libpq-dev
   mdbtools-dev
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2

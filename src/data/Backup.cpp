@@ -68,6 +68,11 @@ void Backup::removeLeftovers()
 
 void Backup::write(const QString& target)
 {
+    // A server's database is copied on the server, by its own tools; this copy is of a file.
+    if (m_connection.engine() != db::Engine::SQLite)
+        throw db::DbError(QStringLiteral("The backup \"%1\" was not written: the database is on a server, which "
+                                         "keeps its own copies (pg_dump).")
+                              .arg(QDir::toNativeSeparators(target)));
     m_connection.ensureOpen();
     // A name of this process's own: two copies starting together never share a temporary file.
     const QString part = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());

@@ -138,7 +138,7 @@ void TDataModule1::runSchemaStatement(const QString& sql)
 {
     ADOQueryIslem_.close();
     ADOQueryIslem_.clearSql();
-    ADOQueryIslem_.setSql(db::SqlDialect::translateDdl(sql));
+    ADOQueryIslem_.setSql(db::SqlDialect::translateDdl(sql, ADOConnection1.engine()));
     ADOQueryIslem_.execSql();
 }
 

@@ -1,14 +1,19 @@
 #include "NewDatabase.h"
 
 #include "PrivateFile.h"
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/SqlDialect.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QUrl>
 
 namespace data {
 
@@ -74,8 +79,65 @@ QList<LanguageRow> languageRows()
     return rows;
 }
 
+namespace {
+
+// The layout in an empty database on a server: everything in one transaction (the server's DDL
+// is transactional), so a failure leaves the database as empty as it was.
+void createOnServer(const QString& url, const NewDatabaseOptions& options)
+{
+    const QString shown = QUrl(url).toString(QUrl::RemovePassword);
+    const QStringList layout = schemaStatements();
+    QStringList tables;
+    static const QRegularExpression createTable(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const QString& s : layout) {
+        if (const auto m = createTable.match(s); m.hasMatch())
+            tables << m.captured(1);
+    }
+    const QList<LanguageRow> rows = options.translations ? languageRows() : QList<LanguageRow>();
+
+    db::Connection connection(QStringLiteral("motavek-newdb"));
+    connection.setDatabasePath(url);
+    connection.open();
+    const QStringList present = connection.tableNames();
+    for (const QString& t : std::as_const(tables)) {
+        if (present.contains(t, Qt::CaseInsensitive))
+            throw db::DbError(
+                QStringLiteral("The database %1 already holds the table %2; it was left as it is.").arg(shown, t));
+    }
+    const db::Engine engine = connection.engine();
+    db::Transaction t(connection);
+    for (const QString& s : db::SqlDialect::engineSetup(engine) + db::SqlDialect::schemaFor(layout, engine))
+        connection.execute(s);
+    db::Statement insert(connection,
+                         QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
+    for (const LanguageRow& r : rows) {
+        insert.bindText(1, r.key);
+        insert.bindText(2, r.english);
+        insert.bindText(3, options.english ? r.english : r.turkish);
+        insert.run();
+        insert.reset();
+    }
+    if (options.companyRow)
+        connection.execute(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+    t.commit();
+    // Other programs on the database (psql, reports) find the folding "like" too; only the
+    // database's owner may say so, and the program's own connections say it themselves.
+    try {
+        db::Statement name(connection, QStringLiteral("SELECT current_database()"));
+        if (name.step())
+            connection.execute(QStringLiteral("ALTER DATABASE \"%1\" SET search_path = public, pg_catalog")
+                                   .arg(name.text(0).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    } catch (const db::DbError&) {
+    }
+}
+
+} // namespace
+
 void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
 {
+    if (db::SqlDialect::engineOf(path) == db::Engine::PostgreSQL)
+        return createOnServer(path, options);
     if (QFileInfo::exists(path))
         throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
     const QStringList statements = schemaStatements();

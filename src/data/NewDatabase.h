@@ -27,6 +27,9 @@ struct NewDatabaseOptions {
 
 // Writes a new database file with the full current layout. Refuses to overwrite an existing
 // file; a failure leaves no file behind. Throws db::DbError.
+// Given a "postgresql://" URL, writes the layout (with the server's collations and folding
+// functions) into that existing, empty database; refuses one that holds any of our tables, and
+// a failure leaves it as it was.
 void createNewDatabase(const QString& path, const NewDatabaseOptions& options = {});
 
 // The header mark (SQLite's application id, "MTVN") of a new database still being written: it

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <cstdlib>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -102,6 +105,7 @@ void Connection::setDatabasePath(const QString& path)
 {
     close();
     m_path = path;
+    m_engine = SqlDialect::engineOf(path);
 }
 
 void Connection::setBusyTimeout(int ms)
@@ -109,14 +113,138 @@ void Connection::setBusyTimeout(int ms)
     m_busyTimeoutMs = ms;
     if (m_db)
         sqlite3_busy_timeout(m_db, ms);
+    if (m_pg)
+        executeOnServer(QStringLiteral("SET lock_timeout = %1").arg(ms));
+}
+
+namespace {
+
+// Seconds a connection attempt waits for the server: an unreachable one must not hang the desk.
+constexpr int kConnectTimeoutSeconds = 5;
+// Milliseconds one statement may run on the server before it is cancelled.
+constexpr int kStatementTimeoutMs = 60000;
+
+void ignoreNotice(void*, const char*) { }
+
+// The URL without its password, for messages.
+QString shownUrl(const QString& url)
+{
+    QUrl u(url);
+    return u.isValid() ? u.toString(QUrl::RemovePassword) : QStringLiteral("the database server");
+}
+
+} // namespace
+
+void Connection::openServer()
+{
+    // Ours come first; what the URL itself says is read after them and wins.
+    const QByteArray connectTimeout = QByteArray::number(kConnectTimeoutSeconds);
+    // The folding "like" and the collations live in the database's own schema, found before
+    // the built-in ones.
+    const QByteArray options =
+        QStringLiteral("-c statement_timeout=%1 -c lock_timeout=%2 -c search_path=public,pg_catalog%3")
+            .arg(kStatementTimeoutMs)
+            .arg(m_busyTimeoutMs)
+            .arg(m_forceReadOnly ? QStringLiteral(" -c default_transaction_read_only=on") : QString())
+            .toUtf8();
+    const QByteArray url = m_path.toUtf8();
+    const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr};
+    const char* values[] = {connectTimeout.constData(), "UTF8",          "MOTAVEK",
+                            options.constData(),        url.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        const DbError e = serverError(conn, nullptr, QString());
+        PQfinish(conn);
+        DbError error(QStringLiteral("Cannot open the database %1: %2").arg(shownUrl(m_path), e.engineMessage()));
+        error.setEngineDetail(QString(), e.engineMessage(), e.engineCode());
+        throw error;
+    }
+    // The server's notices (an ANALYZE passing over system tables, a NOTICE of a function) are
+    // not the desk's business: nothing is printed on the terminal the program started from.
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    // A server that is a read-only copy takes no stores.
+    PGresult* r = PQexec(conn, "SHOW transaction_read_only");
+    m_serverReadOnly =
+        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && QByteArray(PQgetvalue(r, 0, 0)) == "on";
+    PQclear(r);
+    m_pg = conn;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    m_changes = 0;
+    m_serverTables.clear();
+}
+
+void Connection::executeOnServer(const QString& sql, const QString& context)
+{
+    m_serverTables.clear(); // a changed layout is read again
+    // One statement at a time, so a failure names the statement that failed, as on SQLite.
+    for (const QString& one : SqlDialect::splitStatements(sql)) {
+        PGresult* r = PQexec(m_pg, one.toUtf8().constData());
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+            const DbError e = serverError(m_pg, r, context, one);
+            PQclear(r);
+            throw e;
+        }
+        const char* touched = PQcmdTuples(r);
+        if (touched && *touched)
+            m_changes = std::atoi(touched);
+        PQclear(r);
+    }
+}
+
+const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int column)
+{
+    auto it = m_serverTables.find(tableOid);
+    if (it != m_serverTables.end() && it->columns.contains(column))
+        return &*it;
+    if (!m_pg)
+        return nullptr;
+    // The spelling of our layout is the comment it gave each name; the catalog's name otherwise.
+    const QByteArray oid = QByteArray::number(tableOid);
+    const char* values[] = {oid.constData()};
+    PGresult* r = PQexecParams(m_pg,
+                               "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
+                               "format_type(a.atttypid, a.atttypmod), col_description(c.oid, a.attnum) "
+                               "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                               "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0) {
+        PQclear(r); // an aborted transaction cannot read the catalog: the column stays unnamed
+        return nullptr;
+    }
+    ServerTable table;
+    auto spelled = [&](int row, int name, int comment) {
+        const QString c = QString::fromUtf8(PQgetvalue(r, row, comment));
+        const QString n = QString::fromUtf8(PQgetvalue(r, row, name));
+        return c.compare(n, Qt::CaseInsensitive) == 0 ? c : n;
+    };
+    table.name = spelled(0, 0, 1);
+    for (int row = 0; row < PQntuples(r); ++row) {
+        table.columns.insert(
+            QByteArray(PQgetvalue(r, row, 2)).toInt(),
+            {spelled(row, 3, 5), SqlDialect::declaredTypeFromServer(QString::fromUtf8(PQgetvalue(r, row, 4)))});
+    }
+    PQclear(r);
+    it = m_serverTables.insert(tableOid, table);
+    return it->columns.contains(column) ? &*it : nullptr;
+}
+
+bool Connection::inTransaction() const
+{
+    if (m_pg)
+        return PQtransactionStatus(m_pg) != PQTRANS_IDLE;
+    return m_db && !sqlite3_get_autocommit(m_db);
 }
 
 void Connection::open()
 {
-    if (m_db)
+    if (m_db || m_pg)
         return;
     if (m_path.isEmpty())
         throw DbError(QStringLiteral("%1: no database file is set").arg(m_name));
+    if (m_engine == Engine::PostgreSQL)
+        return openServer();
     const QFileInfo info(m_path);
     if (!info.exists())
         throw DbError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
@@ -186,6 +314,12 @@ void Connection::registerFunctions()
 
 void Connection::close()
 {
+    if (m_pg) {
+        PQfinish(m_pg);
+        m_pg = nullptr;
+        m_depth = 0;
+        m_serverTables.clear();
+    }
     if (!m_db)
         return;
     sqlite3_close_v2(m_db);
@@ -195,12 +329,18 @@ void Connection::close()
 
 void Connection::ensureOpen()
 {
-    if (!m_db)
+    // A server connection lost between two actions is made again; never inside a transaction,
+    // whose earlier writes went with it.
+    if (m_pg && m_depth == 0 && PQstatus(m_pg) == CONNECTION_BAD)
+        close();
+    if (!m_db && !m_pg)
         open();
 }
 
 QString Connection::lastError() const
 {
+    if (m_pg)
+        return QString::fromUtf8(PQerrorMessage(m_pg)).trimmed();
     if (!m_db)
         return QStringLiteral("%1: the database is not open").arg(m_name);
     return QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -208,6 +348,16 @@ QString Connection::lastError() const
 
 QStringList Connection::tableNames()
 {
+    if (m_engine == Engine::PostgreSQL) {
+        Statement st(*this,
+                     QStringLiteral("SELECT coalesce(obj_description(c.oid, 'pg_class'), c.relname) "
+                                    "FROM pg_catalog.pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                    "AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
+        QStringList names;
+        while (st.step())
+            names << st.text(0);
+        return names;
+    }
     Statement st(*this, QStringLiteral(
                             "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     QStringList names;
@@ -218,6 +368,19 @@ QStringList Connection::tableNames()
 
 QStringList Connection::columnNames(const QString& table)
 {
+    if (m_engine == Engine::PostgreSQL) {
+        // Our names are unquoted, so the server holds them in lower case.
+        Statement st(*this,
+                     QStringLiteral("SELECT coalesce(col_description(c.oid, a.attnum), a.attname) "
+                                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                                    "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = lower(?1) "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+        st.bindText(1, table);
+        QStringList names;
+        while (st.step())
+            names << st.text(0);
+        return names;
+    }
     Statement st(*this, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
     st.bindText(1, table);
     QStringList names;
@@ -226,22 +389,62 @@ QStringList Connection::columnNames(const QString& table)
     return names;
 }
 
-void Connection::execute(const QString& sql)
+void Connection::execute(const QString& sql) { execute(sql, QString()); }
+
+void Connection::execute(const QString& sql, const QString& context)
 {
     ensureOpen();
-    exec(m_db, SqlDialect::toEngine(sql));
+    if (m_pg)
+        return executeOnServer(SqlDialect::toEngine(sql), context);
+    exec(m_db, SqlDialect::toEngine(sql), context);
 }
 
-bool Connection::isReadOnly() const { return m_db && sqlite3_db_readonly(m_db, "main") == 1; }
+bool Connection::isReadOnly() const
+{
+    if (m_pg)
+        return m_serverReadOnly || m_forceReadOnly;
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
 
-qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
-int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+qint64 Connection::lastInsertId() const
+{
+    if (m_pg) {
+        // The server keeps no row number: the last identity (or sequence) value this session took.
+        // A session that took none gets an error, which must not spoil an open transaction.
+        const bool inside = PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
+        if (PQtransactionStatus(m_pg) == PQTRANS_INERROR)
+            return 0;
+        auto run = [&](const char* sql) { PQclear(PQexec(m_pg, sql)); };
+        if (inside)
+            run("SAVEPOINT motavek_last_id");
+        PGresult* r = PQexec(m_pg, "SELECT lastval()");
+        qint64 id = 0;
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        if (ok)
+            id = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        PQclear(r);
+        if (inside) {
+            if (!ok)
+                run("ROLLBACK TO SAVEPOINT motavek_last_id");
+            run("RELEASE SAVEPOINT motavek_last_id");
+        }
+        return id;
+    }
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Connection::changes() const
+{
+    if (m_pg)
+        return m_changes;
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
 
 void Connection::begin()
 {
     ensureOpen();
     if (m_depth == 0) {
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
+        execute(SqlDialect::beginTransaction(m_engine));
         m_rollbackOnly = false;
     }
     ++m_depth;
@@ -273,9 +476,12 @@ void Connection::rollback()
     }
     m_depth = 0;
     m_rollbackOnly = false;
-    if (m_db && !sqlite3_get_autocommit(m_db)) {
+    if (inTransaction()) {
         try {
-            exec(m_db, QStringLiteral("ROLLBACK"));
+            if (m_pg)
+                executeOnServer(QStringLiteral("ROLLBACK"));
+            else
+                exec(m_db, QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
             // A failed rollback leaves nothing to undo: the engine has ended the transaction.
         }

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "DbError.h"
+#include "SqlDialect.h"
+
+#include <QHash>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace db {
 
-// The one connection to the database file. Opens an existing file only: a missing file is
-// reported and never created.
+// The one connection to the database: a file (SQLite) or, given a "postgresql://" URL, a
+// server. Opens an existing database only: a missing file is reported and never created.
+// Which engine runs is known here, in Statement and in SqlDialect alone.
 class Connection {
 public:
     explicit Connection(QString name = QStringLiteral("ADOConnection1"));
@@ -20,14 +26,16 @@ public:
 
     QString name() const { return m_name; }
 
+    // A file's path or a server's URL; the engine follows from it (SqlDialect::engineOf).
     void setDatabasePath(const QString& path);
     QString databasePath() const { return m_path; }
+    Engine engine() const { return m_engine; }
 
     // Opens the file read-write. Throws DbError when the file is missing or is not a database.
     // A file the system lets us read but not write opens all the same (see isReadOnly()).
     void open();
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_pg != nullptr; }
     // True when the open file cannot be written: every store would fail.
     bool isReadOnly() const;
     // Opens when closed; every query opening goes through here, so a failed start is retried.
@@ -37,10 +45,14 @@ public:
     // who may write any file).
     void setForceReadOnly(bool on) { m_forceReadOnly = on; }
 
-    // Milliseconds a write waits for another program copy that holds the file.
+    // Milliseconds a write waits for another program copy that holds the file (on a server:
+    // for a row or table another desk holds, lock_timeout).
     void setBusyTimeout(int ms);
 
+    // The SQLite handle; null on a server.
     sqlite3* handle() const { return m_db; }
+    // The server connection; null on SQLite.
+    pg_conn* serverHandle() const { return m_pg; }
 
     QStringList tableNames();
     QStringList columnNames(const QString& table);
@@ -49,11 +61,17 @@ public:
     // throw as Statement's do: one that says "busy" when another program held the file past the
     // busy timeout.
     void execute(const QString& sql);
+    // The same, the failure's message after "context: ".
+    void execute(const QString& sql, const QString& context);
 
+    // The key the last INSERT gave (on a server: of the last identity value taken); an insert that
+    // must know its key on both engines says so with SqlDialect::insertReturning.
     qint64 lastInsertId() const;
+    // Rows the last INSERT, UPDATE or DELETE touched.
     int changes() const;
 
-    // Transactions: the outermost begin starts an IMMEDIATE transaction, inner ones only count.
+    // Transactions: the outermost begin starts the engine's write transaction
+    // (SqlDialect::beginTransaction), inner ones only count.
     void begin();
     void commit();
     void rollback();
@@ -62,12 +80,33 @@ public:
     // The engine's last message, with the connection's context.
     QString lastError() const;
 
+    // Server side: the table and column a result column comes from, read from the catalog once
+    // per table (the spelling of our layout where it is recorded, see SqlDialect::schemaStatement).
+    struct ServerColumn {
+        QString name;
+        QString declaredType;
+    };
+    struct ServerTable {
+        QString name;
+        QHash<int, ServerColumn> columns; // by attribute number
+    };
+    const ServerTable* serverTable(unsigned tableOid, int column);
+    void setChanges(int rows) { m_changes = rows; }
+
 private:
     void registerFunctions();
+    void openServer();
+    void executeOnServer(const QString& sql, const QString& context = QString());
+    bool inTransaction() const;
 
     QString m_name;
     QString m_path;
+    Engine m_engine = Engine::SQLite;
     sqlite3* m_db = nullptr;
+    pg_conn* m_pg = nullptr;
+    bool m_serverReadOnly = false;
+    int m_changes = 0;
+    QHash<unsigned, ServerTable> m_serverTables;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     bool m_forceReadOnly = false;

@@ -65,6 +65,8 @@ QByteArray DatabaseFile::serialize() const
 
 void DatabaseFile::copyFrom(sqlite3* source)
 {
+    if (!source)
+        throw DbError(QStringLiteral("the database to copy is not an open file"));
     sqlite3_backup* b = sqlite3_backup_init(m_db, "main", source, "main");
     if (!b)
         throw engineError(m_db, QString());

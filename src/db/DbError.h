@@ -53,6 +53,11 @@ public:
         m_engineMessage = engineMessage;
         m_engineCode = engineCode;
     }
+    // A database server's five-character error code (SQLSTATE, "23505"); empty from SQLite,
+    // whose code is engineCode() alone. The server's failures carry the code packed into
+    // engineCode() too, so that stays non-zero for every failure of an engine.
+    QString sqlState() const { return m_sqlState; }
+    void setSqlState(const QString& state) { m_sqlState = state; }
 
 private:
     Reason m_reason = Reason::Engine;
@@ -62,6 +67,7 @@ private:
     QString m_sql;
     QString m_engineMessage;
     int m_engineCode = 0;
+    QString m_sqlState;
 };
 
 // The program's own refusal: the message has already been shown; the action just stops.

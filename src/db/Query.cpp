@@ -519,13 +519,17 @@ void Query::writeInsert()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(m_updateTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    Statement s(m_connection.handle(), sqlText, m_name);
+    // The stored row's key comes back from the insert itself: a server has no row number to ask for.
+    const int keyIndex = fieldIndex(m_keyField);
+    const QString key = m_columns[static_cast<size_t>(keyIndex)].originName;
+    Statement s(m_connection, SqlDialect::insertReturning(sqlText, key.isEmpty() ? m_keyField : key), m_name);
     int p = 1;
     for (int col : cols)
         bindValue(s, p++, m_buffer[static_cast<size_t>(col)], m_columns[static_cast<size_t>(col)].kind);
+    if (!s.step())
+        throw DbError(QStringLiteral("%1: the new record's number was not given back").arg(m_name));
+    m_buffer[static_cast<size_t>(keyIndex)] = s.integer(0);
     s.run();
-    const int keyIndex = fieldIndex(m_keyField);
-    m_buffer[static_cast<size_t>(keyIndex)] = static_cast<qint64>(m_connection.lastInsertId());
 }
 
 // A former value as the file holds it: as it was read (texts and dates as their stored bytes), or,
@@ -551,7 +555,7 @@ void Query::writeUpdate()
         if (!f->isWritable() || before[i] == m_buffer[i])
             continue;
         sets << m_columns[i].originName + QStringLiteral("=?");
-        unchanged << SqlDialect::sameValue(m_columns[i].originName);
+        unchanged << SqlDialect::sameValue(m_columns[i].originName, m_connection.engine());
         cols.push_back(f->index());
     }
     if (cols.empty())
@@ -738,8 +742,7 @@ void Query::remove()
     const QVariant key = m_rows[static_cast<size_t>(m_current)][static_cast<size_t>(keyIndex)];
     {
         Transaction t(m_connection);
-        Statement s(m_connection.handle(), QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField),
-                    m_name);
+        Statement s(m_connection, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField), m_name);
         bindValue(s, 1, key, FieldKind::Integer);
         s.run();
         t.commit();

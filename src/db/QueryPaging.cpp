@@ -106,7 +106,8 @@ void Query::openPaged()
 
     // The columns, from the statement that reads pages (run with no key: no row).
     {
-        Statement s(m_connection, QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(p.body, p.keyField, keyParam(0)),
+        Statement s(m_connection,
+                    QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)").arg(p.body, p.keyField, keyParam(0)),
                     m_name);
         bindParams(s);
         s.setContext(QString());
@@ -124,7 +125,7 @@ void Query::openPaged()
         p.count = static_cast<int>(p.front.size());
         p.allKeys = true;
     } else {
-        Statement s(m_connection, QStringLiteral("SELECT count(*) FROM (%1)").arg(p.body), m_name);
+        Statement s(m_connection, QStringLiteral("SELECT count(*) FROM (%1) AS paged").arg(p.body), m_name);
         bindParams(s);
         p.count = s.step() ? static_cast<int>(s.integer(0)) : 0;
         if (p.count <= static_cast<int>(p.front.size())) {
@@ -199,7 +200,7 @@ std::vector<qint64> Query::readKeys(bool backwards, int limit) const
     if (backwards)
         order = reversed(order);
     const bool sortHere = limit <= 0 && keyOrderOnly(order);
-    QString statement = QStringLiteral("SELECT %1 FROM (%2)").arg(p.keyField, p.body);
+    QString statement = QStringLiteral("SELECT %1 FROM (%2) AS paged").arg(p.keyField, p.body);
     if (!sortHere)
         statement += QLatin1Char(' ') + SqlDialect::orderByClause(order);
     if (limit > 0)
@@ -244,7 +245,8 @@ const Query::Row* Query::pagedRow(int row) const
         for (int i = 0; i < n; ++i)
             marks << keyParam(i);
         Statement s(m_connection,
-                    QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)").arg(p.body, p.keyField, marks.join(QLatin1Char(','))),
+                    QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)")
+                        .arg(p.body, p.keyField, marks.join(QLatin1Char(','))),
                     m_name);
         bindParams(s);
         for (int i = 0; i < n; ++i)
@@ -348,7 +350,7 @@ std::vector<Query::ValueCount> Query::countBy(const QStringList& fields, const Q
     const bool newestFirst = p.statementOrder.isEmpty() || p.statementOrder.first().descending;
     const int n = static_cast<int>(columns.size());
     Statement s(m_connection,
-                QStringLiteral("SELECT %1, count(*), %2(%3) FROM (%4)%5 GROUP BY %6")
+                QStringLiteral("SELECT %1, count(*), %2(%3) FROM (%4) AS paged%5 GROUP BY %6")
                     .arg(names.join(QLatin1Char(',')), newestFirst ? QStringLiteral("max") : QStringLiteral("min"),
                          p.keyField, p.body, filterClause(filters), groups.join(QLatin1Char(','))),
                 m_name);
@@ -376,10 +378,11 @@ std::vector<int> Query::rowsWhere(const QList<Filter>& filters) const
     Pager& p = *m_pager;
     const QList<SqlDialect::OrderTerm> order = effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
     const bool sortHere = keyOrderOnly(order);
-    Statement s(m_connection,
-                QStringLiteral("SELECT %1 FROM (%2)%3 %4")
-                    .arg(p.keyField, p.body, filterClause(filters), sortHere ? QString() : SqlDialect::orderByClause(order)),
-                m_name);
+    Statement s(
+        m_connection,
+        QStringLiteral("SELECT %1 FROM (%2) AS paged%3 %4")
+            .arg(p.keyField, p.body, filterClause(filters), sortHere ? QString() : SqlDialect::orderByClause(order)),
+        m_name);
     bindParams(s);
     bindFilters(s, filters);
     std::vector<qint64> keys;

@@ -6,9 +6,17 @@
 
 namespace db {
 
+// The database engines the program runs on: one SQLite file on the desk or a shared folder, or
+// one PostgreSQL server for an office with several desks.
+enum class Engine { SQLite, PostgreSQL };
+
 // The one place that knows how our statements differ from what the engine understands.
 // An office that moves to a database server teaches only this file the new dialect.
 namespace SqlDialect {
+
+// The engine a database location names: a "postgresql://" (or "postgres://") URL is a server,
+// anything else a file.
+Engine engineOf(const QString& location);
 
 // "Select Top N ..." (Access form) becomes "Select ... LIMIT N"; everything else passes unchanged.
 QString toEngine(const QString& sql);
@@ -24,11 +32,6 @@ struct OrderTerm {
 void splitOrderBy(const QString& sql, QString* body, QList<OrderTerm>* terms);
 // The terms as an "Order by" clause ("" for none).
 QString orderByClause(const QList<OrderTerm>& terms);
-
-// A condition that holds when `column` still has the value bound to its "?" (nulls equal): an
-// update that names the former values of what it writes changes nothing when another desk
-// changed them first.
-QString sameValue(const QString& column);
 
 // Column types of Access-style DDL ("NvarChar(50)", "Integer IDENTITY (1,1) NOT NULL PRIMARY KEY")
 // become the types of our layout (text columns compare without regard to case).
@@ -68,7 +71,46 @@ int compareTurkish(const QString& a, const QString& b);
 int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB);
 
 // Name of the collation our connection registers: Turkish alphabetical order, case folded.
+// PostgreSQL folds the unquoted name to "turkce", the ICU collation the layout creates there, so
+// statements name it the same on both engines.
 inline const char* turkishCollation() { return "TURKCE"; }
+
+// The statement that starts a write transaction: on SQLite IMMEDIATE, so a second program copy
+// waits for the file at once rather than failing at its first write; a server locks rows.
+QString beginTransaction(Engine engine);
+
+// "column equals its former value", nulls equal to each other, for a parameter that follows: an
+// update that names the former values of what it writes changes nothing when another desk
+// changed them first.
+QString sameValue(const QString& column, Engine engine);
+
+// An INSERT that gives back the key it stored as its one row (both engines understand RETURNING).
+QString insertReturning(const QString& insert, const QString& keyColumn);
+
+// Access-style DDL (see translateDdl) for the given engine.
+QString translateDdl(const QString& ddl, Engine engine);
+
+// A statement of the shipped layout (install/schema.sql, written for SQLite) for the given engine.
+// On PostgreSQL: identity keys, the DATE and TIME kinds as text domains (the stored form stays the
+// ISO text, an empty date NULL), DOUBLE PRECISION, BYTEA, and the comments that keep the names'
+// spelling (the server folds unquoted names to lower case). Several statements may come back.
+QStringList schemaStatement(const QString& statement, Engine engine);
+// The whole layout for the engine. On PostgreSQL each index whose first column is a text also
+// gets one on that column folded (motavek_fold), which serves a "like" on its start.
+QStringList schemaFor(const QStringList& statements, Engine engine);
+// What a new database needs before the layout: on PostgreSQL the collations, the Turkish
+// folding function and the folding "like"; nothing on SQLite (the connection registers them).
+QStringList engineSetup(Engine engine);
+// The declared type of our layout ("VARCHAR(50)", "DATE", "DOUBLE", ...) for a PostgreSQL type
+// as format_type() names it.
+QString declaredTypeFromServer(const QString& serverType);
+
+// A statement with "?", "?NNN", ":Name", "@Name" and "$Name" parameters written with the
+// server's "$n" (outside quotes and comments; "::" is a cast), cut at its first ";". `names` gets
+// each $n's name with its mark (empty for "?"); one name used twice is one parameter.
+QString toPositional(const QString& sql, QStringList* names);
+// The statements of a text, each with its ";" (quotes and comments read); blank ones dropped.
+QStringList splitStatements(const QString& sql);
 
 } // namespace SqlDialect
 } // namespace db

@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -15,17 +18,19 @@ class Connection;
 
 // One prepared statement of the engine: bind, step, read, reset; finalized when it goes. Every
 // statement of the program goes through here, so this and Connection are the only places that
-// know which engine runs. Failures throw DbError carrying the statement, the engine's message
-// and code; another program holding the file past the busy timeout gives Reason::Busy.
+// know which engine runs. On a server the statement is sent with its values at the first step
+// (so a statement the server refuses fails there, not when made) and its rows are read whole;
+// "?" and ":Name" parameters become the server's "$n" (SqlDialect::toPositional). Failures throw DbError carrying the
+// statement, the engine's message and code; another program holding the file past the busy timeout gives Reason::Busy.
 // The message is the engine's, after "context: " when a context is set (a data set's name).
 class Statement {
 public:
     enum class Type { Null, Integer, Float, Text, Blob };
 
-    Statement() = default;
+    Statement();
     // Prepares the first statement of `sql`; a text without a statement gives a null one.
     Statement(sqlite3* db, const QString& sql, const QString& context = QString());
-    // On the program's connection, opened first when it is closed.
+    // On the program's connection, opened first when it is closed; either engine.
     Statement(Connection& connection, const QString& sql, const QString& context = QString());
     ~Statement();
     Statement(Statement&& other) noexcept;
@@ -33,7 +38,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool isNull() const { return m_stmt == nullptr; }
+    bool isNull() const { return m_stmt == nullptr && !m_server; }
     QString sql() const { return m_sql; }
     void setContext(const QString& context) { m_context = context; }
 
@@ -88,16 +93,21 @@ public:
     // The value as stored: null, qint64, double, QString or QByteArray.
     QVariant value(int column) const;
 
+    // The SQLite statement; null on a server.
     sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
+    struct Server;
     [[noreturn]] void fail() const;
     void check(int rc) const;
+    void bindServer(int index, const QByteArray& value, unsigned type, bool binary);
+    bool stepServer();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
     QString m_context;
+    std::unique_ptr<Server> m_server;
 };
 
 // Runs statements that return no rows; several, separated by ";", are allowed. Throws as
@@ -110,5 +120,8 @@ bool isTypeMismatch(const DbError& error);
 
 // The error of the engine's last failure on `db`, as Statement throws it.
 DbError engineError(sqlite3* db, const QString& context, const QString& sql = QString());
+// The same for a server's failed result (or, without one, the connection's last message).
+DbError serverError(const pg_conn* connection, const pg_result* result, const QString& context,
+                    const QString& sql = QString());
 
 } // namespace db

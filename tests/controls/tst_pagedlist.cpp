@@ -43,11 +43,13 @@ const char* const kList = "Select Kimlik, Ad, Soyad, Arac_Plaka, Marka, Cikis_Ta
 // letters, empty and missing values.
 void fill(const QString& path)
 {
-    db::DatabaseFile file(path, db::DatabaseFile::Mode::ReadWrite);
-    file.exec(QStringLiteral("BEGIN"));
-    db::Statement ins = file.prepare(QStringLiteral(
-        "INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km)"
-        " VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)"));
+    // Through a connection of its own, on whichever engine the test runs.
+    db::Connection file(QStringLiteral("fill"));
+    file.setDatabasePath(path);
+    file.execute(QStringLiteral("BEGIN"));
+    db::Statement ins(file, QStringLiteral("INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, "
+                                           "Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km)"
+                                           " VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)"));
     const QStringList names{"Ahmet", "AHMET", "Çağla", "Cem", "Işıl", "İsmail", "ismail", "Ismail", "Ömer", "Oya",
                             "Şule", "Sıla", "Zeki", "Ümit", "ümit", "Gülşen"};
     const QStringList surnames{"Yılmaz", "Çelik", "Öz", "Er", "Kaya", "Şahin", "Ak", "Uç"};
@@ -72,7 +74,7 @@ void fill(const QString& path)
         ins.reset();
     }
     ins = db::Statement();
-    file.exec(QStringLiteral("COMMIT; ANALYZE"));
+    file.execute(QStringLiteral("COMMIT; ANALYZE"));
 }
 
 // Every value of every row, as the data set reads them.

@@ -1,5 +1,6 @@
-// The data-access layer against real database files: events and exactly when they fire,
-// field writes, storing, errors, master-detail, transactions, case folding and dates.
+// The data-access layer against real databases: events and exactly when they fire, field
+// writes, storing, errors, master-detail, transactions, case folding and dates. Runs on the
+// engine the test run chose (testing::testEngine): a file, or a database on a server.
 #include "support/TestSupport.h"
 
 #include "db/Connection.h"
@@ -10,11 +11,16 @@
 #include "db/Transaction.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QtTest>
 #include <thread>
 
 using namespace db;
 using testing::TestDatabase;
+
+namespace {
+bool onServer() { return testing::testEngine() == Engine::PostgreSQL; }
+} // namespace
 
 class TestQuery : public QObject {
     Q_OBJECT
@@ -207,7 +213,10 @@ private slots:
         }
         QCOMPARE(q.fieldByName("Gun").asInteger(), 4);
         q.post();
-        const auto row = m_db->rows("SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, typeof(Gun) FROM Sozlesme").first();
+        const auto row =
+            m_db->rows(onServer() ? "SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, pg_typeof(Gun)::text FROM Sozlesme"
+                                  : "SELECT Cikis_Tarihi, Cikis_Saati, Dogum_Tar, typeof(Gun) FROM Sozlesme")
+                .first();
         QCOMPARE(row[0].toString(), QStringLiteral("2026-05-01"));
         QCOMPARE(row[1].toString(), QStringLiteral("10:30:15"));
         QVERIFY(row[2].isNull()); // the zero date is stored as empty
@@ -222,7 +231,13 @@ private slots:
 
     void aFailedWriteLeavesTheRowInEditingWithTheUsersValues()
     {
-        m_db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
+        if (onServer())
+            m_db->exec(
+                "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'disk refused'; "
+                "END$$; CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme FOR EACH ROW EXECUTE FUNCTION refuse()");
+        else
+            m_db->exec(
+                "CREATE TRIGGER refuse BEFORE INSERT ON Sozlesme BEGIN SELECT RAISE(ABORT, 'disk refused'); END");
         Query& q = contracts();
         load(q, 0);
         q.append();
@@ -237,7 +252,7 @@ private slots:
         QCOMPARE(q.fieldByName("Ad").asString(), QStringLiteral("Hüseyin"));
         QVERIFY(!m_log.contains("afterPost"));
 
-        m_db->exec("DROP TRIGGER refuse");
+        m_db->exec(onServer() ? "DROP TRIGGER refuse ON Sozlesme" : "DROP TRIGGER refuse");
         q.post();
         QCOMPARE(q.state(), Query::State::Browse);
         QCOMPARE(m_db->scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Hüseyin"));
@@ -456,6 +471,125 @@ private slots:
         QCOMPARE(SqlDialect::toEngine(jet), engine);
     }
 
+    // The server numbers its parameters: ours are translated where they stand as parameters.
+    void parametersBecomeTheServersNumbers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("question marks") << "SELECT ?, ?"
+                                        << "SELECT $1, $2" << QStringList {"", ""};
+        QTest::newRow("numbered") << "SELECT ?2, ?1"
+                                  << "SELECT $2, $1" << QStringList {"?1", "?2"};
+        QTest::newRow("a name used twice") << "SELECT :p WHERE :p <> ''"
+                                           << "SELECT $1 WHERE $1 <> ''" << QStringList {":p"};
+        QTest::newRow("each mark") << "SELECT :Ad, @Soyad, $Plaka"
+                                   << "SELECT $1, $2, $3" << QStringList {":Ad", "@Soyad", "$Plaka"};
+        QTest::newRow("a Turkish name") << "SELECT :Şoför_Adı"
+                                        << "SELECT $1" << QStringList {":Şoför_Adı"};
+        QTest::newRow("inside quotes") << "SELECT ':Ad ?', \"x?\" FROM t WHERE a = ?"
+                                       << "SELECT ':Ad ?', \"x?\" FROM t WHERE a = $1" << QStringList {""};
+        QTest::newRow("a doubled quote") << "SELECT 'O''Neil :x', :y"
+                                         << "SELECT 'O''Neil :x', $1" << QStringList {":y"};
+        QTest::newRow("comments") << "SELECT 1 -- :x ?\n, :y /* ? */"
+                                  << "SELECT 1 -- :x ?\n, $1 /* ? */" << QStringList {":y"};
+        QTest::newRow("a cast") << "SELECT :v::text"
+                                << "SELECT $1::text" << QStringList {":v"};
+        QTest::newRow("a time of day") << "SELECT '10:30' WHERE x=10:y"
+                                       << "SELECT '10:30' WHERE x=10:y" << QStringList {};
+        QTest::newRow("the first statement only") << "SELECT :a; DELETE FROM t"
+                                                  << "SELECT $1" << QStringList {":a"};
+    }
+    void parametersBecomeTheServersNumbers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, server);
+        QFETCH(QStringList, names);
+        QStringList got;
+        QCOMPARE(SqlDialect::toPositional(sql, &got), server);
+        QCOMPARE(got, names);
+    }
+
+    void statementsAreSplitWhereTheyEnd_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("two") << "SELECT 1; SELECT 2" << QStringList {"SELECT 1;", "SELECT 2"};
+        QTest::newRow("a ; in a text") << "INSERT INTO t VALUES ('a;b'); SELECT 2"
+                                       << QStringList {"INSERT INTO t VALUES ('a;b');", "SELECT 2"};
+        QTest::newRow("a ; in a comment") << "-- one; two\nSELECT 1" << QStringList {"-- one; two\nSELECT 1"};
+        QTest::newRow("a function's text")
+            << "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN x; END$$; SELECT 1"
+            << QStringList {"CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN x; END$$;", "SELECT 1"};
+        QTest::newRow("a tagged function text") << "DO $b$ BEGIN x; END $b$" << QStringList {"DO $b$ BEGIN x; END $b$"};
+        QTest::newRow("nothing") << ";; -- only a comment\n" << QStringList {};
+    }
+    void statementsAreSplitWhereTheyEnd()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, statements);
+        QCOMPARE(SqlDialect::splitStatements(sql), statements);
+    }
+
+    // Our layout's kinds as the server names them; the stored form of dates stays the text.
+    void theServersLayoutTypes_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("auto-number") << "Kimlik INTEGER PRIMARY KEY AUTOINCREMENT"
+                                     << "Kimlik INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+        QTest::newRow("text") << "Ad VARCHAR(255) COLLATE NOCASE"
+                              << "Ad VARCHAR(255) COLLATE NOCASE";
+        QTest::newRow("date") << "Dogum_Tar DATE"
+                              << "Dogum_Tar motavek_date";
+        QTest::newRow("a name ending in Date") << "Ehliyet_Exp_Date DATE"
+                                               << "Ehliyet_Exp_Date motavek_date";
+        QTest::newRow("time") << "Cikis_Saati TIME"
+                              << "Cikis_Saati motavek_time";
+        QTest::newRow("double") << "Gunluk DOUBLE"
+                                << "Gunluk DOUBLE PRECISION";
+        QTest::newRow("blob") << "Logo BLOB"
+                              << "Logo BYTEA";
+        QTest::newRow("memo") << "Sozlesme_Maddeleri TEXT"
+                              << "Sozlesme_Maddeleri TEXT";
+    }
+    void theServersLayoutTypes()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, server);
+        QCOMPARE(SqlDialect::schemaStatement(QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column), Engine::SQLite),
+                 QStringList {QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column)});
+        const QStringList out =
+            SqlDialect::schemaStatement(QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(column), Engine::PostgreSQL);
+        QCOMPARE(out.value(0), QStringLiteral("CREATE TABLE T (\n  %1\n)").arg(server));
+        const QString name = column.section(u' ', 0, 0);
+        QVERIFY2(out.contains(QStringLiteral("COMMENT ON COLUMN T.%1 IS '%1'").arg(name)), qPrintable(out.join(u'\n')));
+    }
+
+    void accessDdlOnTheServer_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("a text column") << "ALTER TABLE Sozlesme ADD Ulke NvarChar(50)"
+                                       << "ALTER TABLE Sozlesme ADD COLUMN Ulke VARCHAR(50) COLLATE NOCASE";
+        QTest::newRow("a picture") << "ALTER TABLE Firma_Bilgisi ADD Logo IMAGE"
+                                   << "ALTER TABLE Firma_Bilgisi ADD COLUMN Logo BYTEA";
+        QTest::newRow("money") << "ALTER TABLE Sozlesme ADD Vergi MONEY"
+                               << "ALTER TABLE Sozlesme ADD COLUMN Vergi DOUBLE PRECISION";
+        QTest::newRow("a date and time") << "ALTER TABLE Sozlesme ADD Tarih DATETIME"
+                                         << "ALTER TABLE Sozlesme ADD COLUMN Tarih motavek_date";
+        QTest::newRow("a table with its key")
+            << "CREATE TABLE X (Kimlik Integer IDENTITY (1,1) NOT NULL PRIMARY KEY, Ad NvarChar(20))"
+            << "CREATE TABLE X (Kimlik INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, Ad VARCHAR(20) COLLATE "
+               "NOCASE)";
+    }
+    void accessDdlOnTheServer()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(QString, server);
+        QCOMPARE(SqlDialect::translateDdl(ddl, Engine::PostgreSQL), server);
+    }
+
     void equalityAndLikeIgnoreCase_data()
     {
         QTest::addColumn<QString>("stored");
@@ -503,10 +637,17 @@ private slots:
 
         // Lists sorted in memory (the grid's groups) come in the same order as the collation's,
         // spellings of one name, other scripts and characters beyond the first plane included.
-        m_db->exec(QStringLiteral("INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),('Émile'),('Zoë'),"
-                                  "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('Straße'),('Ωmega'),"
-                                  "('%1x'),('%2y'),('')")
-                       .arg(QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")));
+        // The server's ICU collation agrees on Turkish text, digits, spaces, dashes and ties of
+        // case; letters outside the Turkish alphabet and symbols it orders its own way.
+        if (onServer())
+            m_db->exec(QStringLiteral("INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),"
+                                      "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('')"));
+        else
+            m_db->exec(QStringLiteral(
+                           "INSERT INTO Sozlesme (Ad) VALUES ('ILGAZ'),('Ilgaz'),('ilgaz'),('İLKER'),('Émile'),('Zoë'),"
+                           "('123'),('12 3'),('a-b'),('ab'),('Ab'),('AB'),('Ça'),('ça'),('Straße'),('Ωmega'),"
+                           "('%1x'),('%2y'),('')")
+                           .arg(QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")));
         q.close();
         q.open();
         names.clear();
@@ -528,6 +669,39 @@ private slots:
 
     void openNeverCreatesTheFile()
     {
+        if (onServer()) {
+            // A database the server does not have is refused, and made by nobody.
+            QUrl missing(m_db->path());
+            missing.setPath(QStringLiteral("/motavek_never_made"));
+            Connection c;
+            c.setDatabasePath(missing.toString());
+            try {
+                c.open();
+                QFAIL("a database the server does not have opened");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains("motavek_never_made"), qPrintable(e.message()));
+            }
+            QVERIFY(!c.isOpen());
+            // Read-only: opens, says so, refuses every store.
+            c.setDatabasePath(m_db->path());
+            c.setForceReadOnly(true);
+            c.open();
+            QVERIFY(c.isReadOnly());
+            Query q(c, "ADOQuerySozlesme");
+            q.setUpdateTable("Sozlesme", "Kimlik");
+            q.setSql("Select * From Sozlesme Where Kimlik=0");
+            q.open();
+            q.append();
+            q.fieldByName("Ad").setAsString("Ali");
+            try {
+                q.post();
+                QFAIL("a store into a read-only database was reported as done");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains("read-only"), qPrintable(e.message()));
+            }
+            QCOMPARE(q.state(), Query::State::Insert);
+            return;
+        }
         const QString missing = m_db->folder() + "/missing/OtoFilo_Sozlesme.mdb";
         Connection c;
         c.setDatabasePath(m_db->folder() + "/none.mdb");

@@ -1,33 +1,59 @@
 // The one statement wrapper: binding each kind of value by number and by name, reading it back,
 // failures that carry the statement and the engine's message, "busy" when another program holds
-// the file, and statements finalized however their scope ends.
+// the file, and statements finalized however their scope ends. The statement checks run on the
+// engine the test run chose (testing::testEngine); those of the SQLite file itself on SQLite.
 #include "support/TestSupport.h"
 
 #include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/SqlDialect.h"
 #include "db/Statement.h"
 
 #include <QtTest>
 #include <functional>
 
 using namespace db;
+using testing::ScratchDatabase;
 using testing::TestDatabase;
 
 using Binder = std::function<void(Statement&)>;
 using FileAction = std::function<void(DatabaseFile&)>;
+using ScratchAction = std::function<void(ScratchDatabase&)>;
+using ConnectionAction = std::function<void(Connection&)>;
 using BusyAction = std::function<void(DatabaseFile&, Connection&)>;
 Q_DECLARE_METATYPE(Binder)
 Q_DECLARE_METATYPE(FileAction)
+Q_DECLARE_METATYPE(ScratchAction)
+Q_DECLARE_METATYPE(ConnectionAction)
 Q_DECLARE_METATYPE(BusyAction)
 
 namespace {
 
 DatabaseFile memory() { return DatabaseFile(QStringLiteral(":memory:"), DatabaseFile::Mode::ReadWrite); }
 
-// What the engine stored for ?1: its type name and the value read back.
-QPair<QString, QVariant> roundTrip(DatabaseFile& file, const Binder& bind)
+bool onServer() { return testing::testEngine() == Engine::PostgreSQL; }
+
+// The checks of the SQLite file itself (DatabaseFile) say so on the server's run.
+#define SQLITE_FILE_ONLY()                                                                                             \
+    do {                                                                                                               \
+        if (onServer())                                                                                                \
+            QSKIP("a check of the SQLite file (DatabaseFile), which a server has no counterpart of; the "              \
+                  "SQLite run makes it");                                                                              \
+    } while (false)
+
+// What the engine stored for ?1: its type name and the value read back. The server has no
+// typeof(); the type of its result column says the same.
+QPair<QString, QVariant> roundTrip(ScratchDatabase& file, const Binder& bind)
 {
+    if (file.engine() == Engine::PostgreSQL) {
+        Statement st = file.prepare(QStringLiteral("SELECT ?1"));
+        bind(st);
+        if (!st.step())
+            return {};
+        static const char* const names[] = {"null", "integer", "real", "text", "blob"};
+        return {QString::fromLatin1(names[int(st.type(0))]), st.value(0)};
+    }
     Statement st = file.prepare(QStringLiteral("SELECT typeof(?1), ?1"));
     bind(st);
     if (!st.step())
@@ -93,7 +119,7 @@ private slots:
         QFETCH(Binder, bind);
         QFETCH(QString, type);
         QFETCH(QVariant, value);
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         const auto [gotType, got] = roundTrip(file, bind);
         QCOMPARE(gotType, type);
         QCOMPARE(got.isNull(), value.isNull());
@@ -105,8 +131,11 @@ private slots:
 
     void readsColumnsAsAskedFor()
     {
-        DatabaseFile file = memory();
-        Statement st = file.prepare(QStringLiteral("SELECT 7 AS n, 2.5 AS r, 'Şeker' AS t, x'00ff' AS b, NULL AS z"));
+        ScratchDatabase file;
+        const QString bytes =
+            file.engine() == Engine::PostgreSQL ? QStringLiteral("'\\x00ff'::bytea") : QStringLiteral("x'00ff'");
+        Statement st =
+            file.prepare(QStringLiteral("SELECT 7 AS n, 2.5 AS r, 'Şeker' AS t, %1 AS b, NULL AS z").arg(bytes));
         QVERIFY(st.step());
         QCOMPARE(st.columnCount(), 5);
         QCOMPARE(st.columnName(2), QStringLiteral("t"));
@@ -126,9 +155,13 @@ private slots:
 
     void describesTheColumnsOfATable()
     {
-        DatabaseFile file = memory();
-        file.exec(QStringLiteral("CREATE TABLE Arac (Kimlik INTEGER PRIMARY KEY, Plaka VARCHAR(12))"));
+        ScratchDatabase file;
+        // Made as the layout is made, which keeps the names' spelling on a server.
+        for (const QString& sql : SqlDialect::schemaStatement(
+                 QStringLiteral("CREATE TABLE Arac (Kimlik INTEGER PRIMARY KEY, Plaka VARCHAR(12))"), file.engine()))
+            file.exec(sql);
         Statement st = file.prepare(QStringLiteral("SELECT Plaka AS p FROM Arac"));
+        QVERIFY(!st.step()); // a server describes its columns once the statement has run
         QCOMPARE(st.declaredType(0), QStringLiteral("VARCHAR(12)"));
         QCOMPARE(st.tableName(0), QStringLiteral("Arac"));
         QCOMPARE(st.originName(0), QStringLiteral("Plaka"));
@@ -137,9 +170,12 @@ private slots:
 
     void resetRunsAgainWithNewValues()
     {
-        DatabaseFile file = memory();
-        file.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
-        Statement ins = file.prepare(QStringLiteral("INSERT INTO t VALUES (?1, ?2)"));
+        ScratchDatabase file;
+        for (const QString& sql : SqlDialect::schemaStatement(
+                 QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY AUTOINCREMENT, a INTEGER, b TEXT)"),
+                 file.engine()))
+            file.exec(sql);
+        Statement ins = file.prepare(QStringLiteral("INSERT INTO t (a, b) VALUES (?1, ?2)"));
         for (int i = 1; i <= 3; ++i) {
             ins.bindInt(1, i);
             ins.bindText(2, QString::number(i * 10));
@@ -168,13 +204,14 @@ private slots:
         QTest::newRow("@name") << "SELECT @Plaka" << "Plaka";
         QTest::newRow("$name") << "SELECT $Plaka" << "Plaka";
         QTest::newRow("numbered") << "SELECT ?1" << "?1";
-        QTest::newRow("a name used twice is one parameter") << "SELECT :p WHERE :p IS NOT NULL" << "p";
+        QTest::newRow("a name used twice is one parameter") << "SELECT :p WHERE :p <> ''"
+                                                            << "p";
     }
     void namedParameters()
     {
         QFETCH(QString, sql);
         QFETCH(QString, name);
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         Statement st = file.prepare(sql);
         QCOMPARE(st.parameterCount(), 1);
         QCOMPARE(st.parameterIndex(name), 1);
@@ -185,7 +222,7 @@ private slots:
 
     void parameterNamesAreReadBack()
     {
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         Statement st = file.prepare(QStringLiteral("SELECT :Ad, ?, @Soyad"));
         QCOMPARE(st.parameterCount(), 3);
         QCOMPARE(st.parameterName(1), QStringLiteral(":Ad"));
@@ -195,7 +232,7 @@ private slots:
 
     void anUnknownNameIsAnError()
     {
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         Statement st = file.prepare(QStringLiteral("SELECT :Ad"));
         const DbError e = thrownBy([&] { st.bindText(QStringLiteral("Soyad"), QStringLiteral("x")); });
         QVERIFY2(e.message().contains(QLatin1String("Soyad")), qPrintable(e.message()));
@@ -204,66 +241,87 @@ private slots:
 
     void failuresCarryTheStatementAndTheEnginesMessage_data()
     {
-        QTest::addColumn<FileAction>("action");
+        QTest::addColumn<ScratchAction>("action");
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<int>("code");
-        using Action = FileAction;
-        QTest::newRow("prepare") << Action([](DatabaseFile& f) { f.prepare(QStringLiteral("SELEC 1")); }) << QString()
-                                 << "SELEC 1" << "near \"SELEC\": syntax error" << 1;
+        QTest::addColumn<int>("code"); // SQLite's result code
+        QTest::addColumn<QString>("state"); // the server's SQLSTATE
+        using Action = ScratchAction;
+        const bool server = onServer();
+        // A server sees the statement when it first runs: the refusal comes with the first step.
+        QTest::newRow("prepare") << Action([](ScratchDatabase& f) { f.prepare(QStringLiteral("SELEC 1")).step(); })
+                                 << QString() << "SELEC 1"
+                                 << (server ? "syntax error at or near \"SELEC\"" : "near \"SELEC\": syntax error") << 1
+                                 << "42601";
         QTest::newRow("prepare, with a context")
-            << Action([](DatabaseFile& f) { Statement(f.handle(), QStringLiteral("SELECT * FROM Yok"), "ADOQuery1"); })
-            << "ADOQuery1" << "SELECT * FROM Yok" << "no such table: Yok" << 1;
-        QTest::newRow("step") << Action([](DatabaseFile& f) {
+            << Action([](ScratchDatabase& f) { f.prepare(QStringLiteral("SELECT * FROM Yok"), "ADOQuery1").step(); })
+            << "ADOQuery1"
+            << "SELECT * FROM Yok" << (server ? "relation \"yok\" does not exist" : "no such table: Yok") << 1
+            << "42P01";
+        QTest::newRow("step") << Action([](ScratchDatabase& f) {
             Statement st = f.prepare(QStringLiteral("INSERT INTO t (a) VALUES (?1)"));
             st.bindNull(1);
             st.run();
         }) << QString() << "INSERT INTO t (a) VALUES (?1)"
-                              << "NOT NULL constraint failed: t.a" << 1299; // SQLITE_CONSTRAINT_NOTNULL
+                              << (server ? "null value in column \"a\" of relation \"t\" violates not-null constraint"
+                                         : "NOT NULL constraint failed: t.a")
+                              << 1299 /* SQLITE_CONSTRAINT_NOTNULL */ << "23502";
         QTest::newRow("exec names the statement that failed")
-            << Action([](DatabaseFile& f) {
+            << Action([](ScratchDatabase& f) {
                    f.exec(QStringLiteral("INSERT INTO t VALUES (1);\n  INSERT INTO t VALUES (1);  INSERT INTO t VALUES (2)"));
                })
-            << QString() << "INSERT INTO t VALUES (1);" << "UNIQUE constraint failed: t.a" << 2067; // _UNIQUE
+            << QString() << "INSERT INTO t VALUES (1);"
+            << (server ? "duplicate key value violates unique constraint \"t_a_key\"" : "UNIQUE constraint failed: t.a")
+            << 2067 /* _UNIQUE */ << "23505";
         QTest::newRow("exec, with a context")
-            << Action([](DatabaseFile& f) { exec(f.handle(), QStringLiteral("DROP TABLE Yok"), QStringLiteral("Kur")); })
-            << "Kur" << "DROP TABLE Yok" << "no such table: Yok" << 1;
+            << Action([](ScratchDatabase& f) { f.exec(QStringLiteral("DROP TABLE Yok"), QStringLiteral("Kur")); })
+            << "Kur"
+            << "DROP TABLE Yok" << (server ? "table \"yok\" does not exist" : "no such table: Yok") << 1 << "42P01";
     }
     void failuresCarryTheStatementAndTheEnginesMessage()
     {
-        QFETCH(FileAction, action);
+        QFETCH(ScratchAction, action);
         QFETCH(QString, context);
         QFETCH(QString, sql);
         QFETCH(QString, engine);
         QFETCH(int, code);
-        DatabaseFile file = memory();
+        QFETCH(QString, state);
+        ScratchDatabase file;
         file.exec(QStringLiteral("CREATE TABLE t (a INTEGER NOT NULL UNIQUE)"));
         const DbError e = thrownBy([&] { action(file); });
         QCOMPARE(e.engineMessage(), engine);
         QCOMPARE(e.message(), context.isEmpty() ? engine : context + QStringLiteral(": ") + engine);
         QCOMPARE(e.sql(), sql);
-        QCOMPARE(e.engineCode(), code);
+        if (file.engine() == Engine::PostgreSQL) {
+            QCOMPARE(e.sqlState(), state);
+            QVERIFY(e.engineCode() != 0);
+        } else {
+            QCOMPARE(e.engineCode(), code);
+            QVERIFY(e.sqlState().isEmpty());
+        }
         QCOMPARE(e.reason(), DbError::Reason::Engine);
         QCOMPARE(QString::fromUtf8(e.what()), e.message());
     }
 
     void execRunsEveryStatementBeforeTheFailingOne()
     {
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         file.exec(QStringLiteral("CREATE TABLE t (a INTEGER UNIQUE); -- a comment between\n INSERT INTO t VALUES (1);"));
         QVERIFY_THROWS_EXCEPTION(DbError, file.exec(QStringLiteral("INSERT INTO t VALUES (2); INSERT INTO t VALUES (1); "
                                                                    "INSERT INTO t VALUES (3)")));
-        Statement st = file.prepare(QStringLiteral("SELECT group_concat(a) FROM t"));
+        Statement st = file.prepare(file.engine() == Engine::PostgreSQL
+                                        ? QStringLiteral("SELECT string_agg(a::text, ',' ORDER BY a) FROM t")
+                                        : QStringLiteral("SELECT group_concat(a) FROM t"));
         QVERIFY(st.step());
         QCOMPARE(st.text(0), QStringLiteral("1,2"));
     }
 
     void aLongStatementIsCarriedByItsStart()
     {
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         const QString sql = QStringLiteral("SELECT ") + QStringLiteral("1, ").repeated(500) + QStringLiteral("FROM");
-        const DbError e = thrownBy([&] { file.prepare(sql); });
+        const DbError e = thrownBy([&] { file.prepare(sql).step(); });
         QVERIFY2(e.sql().size() < 400, qPrintable(QString::number(e.sql().size())));
         QVERIFY(sql.startsWith(e.sql().chopped(1)));
         QVERIFY(e.message().size() < 200); // the user is not shown the statement
@@ -271,7 +329,7 @@ private slots:
 
     void emptyTextIsANullStatement()
     {
-        DatabaseFile file = memory();
+        ScratchDatabase file;
         for (const QString& sql : {QString(), QStringLiteral("  "), QStringLiteral("-- nothing")}) {
             Statement st = file.prepare(sql);
             QVERIFY(st.isNull());
@@ -304,6 +362,7 @@ private slots:
     }
     void anotherProgramHoldingTheFileIsBusy()
     {
+        SQLITE_FILE_ONLY();
         QFETCH(BusyAction, action);
         TestDatabase db;
         DatabaseFile holder(db.path(), DatabaseFile::Mode::ReadWrite);
@@ -325,10 +384,62 @@ private slots:
         QVERIFY_THROWS_NO_EXCEPTION(action(waiting, connection));
     }
 
+    // Another desk holds a row on the server: past the lock timeout (the busy timeout) every way
+    // to it says "busy", and the row is there to write once the desk lets go.
+    void anotherDeskHoldingARowIsBusy_data()
+    {
+        QTest::addColumn<ConnectionAction>("action");
+        using Action = ConnectionAction;
+        QTest::newRow("execute") << Action(
+            [](Connection& c) { c.execute(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='y'")); });
+        QTest::newRow("a statement") << Action([](Connection& c) {
+            Statement st(c, QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi=?1"));
+            st.bindText(1, QStringLiteral("y"));
+            st.run();
+        });
+        QTest::newRow("inside a transaction") << Action([](Connection& c) {
+            c.begin();
+            try {
+                Statement(c, QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='y'")).run();
+            } catch (...) {
+                c.rollback();
+                throw;
+            }
+            c.commit();
+        });
+    }
+    void anotherDeskHoldingARowIsBusy()
+    {
+        if (!onServer())
+            QSKIP("a server's row lock; on SQLite the file lock is checked by anotherProgramHoldingTheFileIsBusy");
+        QFETCH(ConnectionAction, action);
+        TestDatabase db;
+        Connection holder(QStringLiteral("holder"));
+        holder.setDatabasePath(db.path());
+        holder.begin();
+        holder.execute(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='x'"));
+        Connection connection;
+        connection.setDatabasePath(db.path());
+        connection.open();
+        connection.setBusyTimeout(50);
+
+        const DbError e = thrownBy([&] { action(connection); });
+        QCOMPARE(e.reason(), DbError::Reason::Busy);
+        QCOMPARE(e.sqlState(), QStringLiteral("55P03"));
+        QVERIFY2(e.message().contains(QLatin1String("lock")), qPrintable(e.message()));
+        QCOMPARE(connection.transactionDepth(), 0);
+
+        holder.rollback();
+        QVERIFY_THROWS_NO_EXCEPTION(action(connection));
+        QCOMPARE(testing::scalarIn(db.path(), QStringLiteral("SELECT Firma_Adi FROM Firma_Bilgisi")).toString(),
+                 QStringLiteral("y"));
+    }
+
     // A statement left alive keeps the file from closing: that is how these cases see that the
     // wrapper finalized its statement.
     void aLiveStatementKeepsTheFileFromClosing()
     {
+        SQLITE_FILE_ONLY();
         DatabaseFile file = memory();
         Statement st = file.prepare(QStringLiteral("SELECT 1"));
         QVERIFY_THROWS_EXCEPTION(DbError, file.close());
@@ -379,6 +490,7 @@ private slots:
     }
     void finalizedWhenItsScopeEnds()
     {
+        SQLITE_FILE_ONLY();
         QFETCH(FileAction, use);
         DatabaseFile file = memory();
         file.exec(QStringLiteral("CREATE TABLE t (a INTEGER NOT NULL)"));
@@ -397,6 +509,7 @@ private slots:
     }
     void openingSaysWhichFileAndWhy()
     {
+        SQLITE_FILE_ONLY();
         QFETCH(int, mode);
         QFETCH(bool, made);
         QTemporaryDir dir;
@@ -415,6 +528,7 @@ private slots:
 
     void serializeGivesTheFilesBytes()
     {
+        SQLITE_FILE_ONLY();
         DatabaseFile file = memory();
         file.exec(QStringLiteral("PRAGMA application_id=1297372750; CREATE TABLE t (a)"));
         const QByteArray image = file.serialize();
@@ -424,6 +538,7 @@ private slots:
 
     void copyFromTakesTheWholeDatabase()
     {
+        SQLITE_FILE_ONLY();
         DatabaseFile source = memory();
         source.exec(QStringLiteral("CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('Ağaç'), ('Işık')"));
         DatabaseFile copy = memory();

@@ -1,19 +1,116 @@
 #include "TestSupport.h"
 
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 namespace testing {
 
+db::Engine testEngine()
+{
+    const QByteArray chosen = qgetenv("MOTAVEK_TEST_DB").trimmed().toLower();
+    if (chosen.isEmpty() || chosen == "sqlite")
+        return db::Engine::SQLite;
+    if (chosen != "postgresql")
+        throw db::DbError(
+            QStringLiteral("MOTAVEK_TEST_DB is \"%1\"; it may be sqlite or postgresql").arg(QString::fromUtf8(chosen)));
+    if (qEnvironmentVariableIsEmpty("MOTAVEK_TEST_PG_URL"))
+        throw db::DbError(QStringLiteral("MOTAVEK_TEST_DB=postgresql needs the server's URL in MOTAVEK_TEST_PG_URL "
+                                         "(scripts/pg-cluster.sh start DIR writes one to DIR/url)"));
+    return db::Engine::PostgreSQL;
+}
+
+namespace {
+
+// Runs `sql` on the test server's own database (where databases are made and dropped).
+void onTestServer(const QString& sql)
+{
+    db::Connection admin(QStringLiteral("test server"));
+    admin.setDatabasePath(qEnvironmentVariable("MOTAVEK_TEST_PG_URL"));
+    admin.execute(sql);
+}
+
+} // namespace
+
+ServerDatabase::ServerDatabase()
+{
+    testEngine(); // says what is missing
+    // Unique among tests running side by side (ctest -j) and runs that left one behind.
+    static int made = 0;
+    m_name = QStringLiteral("motavek_test_%1_%2_%3")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(++made)
+                 .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
+    onTestServer(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+    QUrl url(qEnvironmentVariable("MOTAVEK_TEST_PG_URL"));
+    url.setPath(QLatin1Char('/') + m_name);
+    m_url = url.toString();
+}
+
+ServerDatabase::~ServerDatabase()
+{
+    try {
+        onTestServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    } catch (const db::DbError& e) {
+        qWarning("test database %s was not dropped: %s", qPrintable(m_name), qPrintable(e.message()));
+    }
+}
+
 TestDatabase::TestDatabase(const data::NewDatabaseOptions& options)
 {
-    m_path = m_dir.filePath(QStringLiteral("OtoFilo_Sozlesme.mdb"));
+    if (testEngine() == db::Engine::PostgreSQL) {
+        m_server = std::make_unique<ServerDatabase>();
+        m_path = m_server->url();
+    } else {
+        m_path = m_dir.filePath(QStringLiteral("OtoFilo_Sozlesme.mdb"));
+    }
     data::createNewDatabase(m_path, options);
+}
+
+TestDatabase::~TestDatabase() = default;
+
+ScratchDatabase::ScratchDatabase()
+{
+    if (testEngine() == db::Engine::SQLite) {
+        m_file = db::DatabaseFile(QStringLiteral(":memory:"), db::DatabaseFile::Mode::ReadWrite);
+        return;
+    }
+    m_server = std::make_unique<ServerDatabase>();
+    m_connection = std::make_unique<db::Connection>(QStringLiteral("scratch"));
+    m_connection->setDatabasePath(m_server->url());
+    m_connection->open();
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    m_connection.reset(); // before its database is dropped
+}
+
+db::Statement ScratchDatabase::prepare(const QString& sql, const QString& context)
+{
+    if (m_connection)
+        return db::Statement(*m_connection, sql, context);
+    return db::Statement(m_file.handle(), sql, context);
+}
+
+void ScratchDatabase::exec(const QString& sql, const QString& context)
+{
+    if (m_connection)
+        return m_connection->execute(sql, context);
+    db::exec(m_file.handle(), sql, context);
+}
+
+qint64 ScratchDatabase::lastInsertId() const
+{
+    return m_connection ? m_connection->lastInsertId() : m_file.lastInsertId();
 }
 
 namespace {
@@ -27,8 +124,14 @@ db::DatabaseFile openRaw(const QString& path)
 
 void TestDatabase::exec(const QString& sql) const
 {
-    db::DatabaseFile file = openRaw(m_path);
     try {
+        if (db::SqlDialect::engineOf(m_path) == db::Engine::PostgreSQL) {
+            db::Connection connection(QStringLiteral("test"));
+            connection.setDatabasePath(m_path);
+            connection.execute(sql);
+            return;
+        }
+        db::DatabaseFile file = openRaw(m_path);
         file.exec(sql);
     } catch (const db::DbError& e) {
         throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(e.engineMessage(), sql));
@@ -45,10 +148,16 @@ QVariant scalarIn(const QString& path, const QString& sql)
 
 QList<QVariantList> rowsIn(const QString& path, const QString& sql)
 {
-    db::DatabaseFile file = openRaw(path);
+    const bool server = db::SqlDialect::engineOf(path) == db::Engine::PostgreSQL;
+    db::Connection connection(QStringLiteral("test"));
+    db::DatabaseFile file;
     QList<QVariantList> out;
     try {
-        db::Statement st = file.prepare(sql);
+        if (server)
+            connection.setDatabasePath(path);
+        else
+            file = openRaw(path);
+        db::Statement st = server ? db::Statement(connection, sql) : file.prepare(sql);
         while (st.step()) {
             QVariantList row;
             for (int i = 0; i < st.columnCount(); ++i)

@@ -2,6 +2,8 @@
 
 #include "controls/Prompt.h"
 #include "data/NewDatabase.h"
+#include "db/DatabaseFile.h"
+#include "db/SqlDialect.h"
 
 #include <QApplication>
 #include <QList>
@@ -11,15 +13,43 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
+namespace db {
+class Connection;
+}
+
 namespace testing {
 
-// A fresh database file in its own temporary folder, built from the shipped layout.
+// The engine the engine-shared tests (ctest label "engines") run on: SQLite, or PostgreSQL when
+// MOTAVEK_TEST_DB=postgresql, on the server MOTAVEK_TEST_PG_URL names (scripts/pg-cluster.sh
+// makes one). Throws when the server is asked for without its URL.
+db::Engine testEngine();
+
+// An empty database of its own on the test server, dropped when it goes (with whatever
+// connections are still on it).
+class ServerDatabase {
+public:
+    ServerDatabase();
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+    QString url() const { return m_url; }
+
+private:
+    QString m_name;
+    QString m_url;
+};
+
+// A fresh database built from the shipped layout by the new-database path: a file in its own
+// temporary folder, or on PostgreSQL (testEngine()) a database of its own on the test server;
+// path() is then its URL.
 class TestDatabase {
 public:
     explicit TestDatabase(const data::NewDatabaseOptions& options = {});
+    ~TestDatabase();
     QString folder() const { return m_dir.path(); }
     QString path() const { return m_path; }
     // Runs SQL on the file through a connection of its own (not the program's).
@@ -30,7 +60,27 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<ServerDatabase> m_server;
     QString m_path;
+};
+
+// A scratch database without our layout for statement tests: SQLite in memory, or an empty
+// database on the test server, reached through the program's own Connection.
+class ScratchDatabase {
+public:
+    ScratchDatabase();
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+    db::Engine engine() const { return m_server ? db::Engine::PostgreSQL : db::Engine::SQLite; }
+    db::Statement prepare(const QString& sql, const QString& context = QString());
+    void exec(const QString& sql, const QString& context = QString());
+    qint64 lastInsertId() const;
+
+private:
+    db::DatabaseFile m_file;
+    std::unique_ptr<ServerDatabase> m_server;
+    std::unique_ptr<db::Connection> m_connection;
 };
 
 // Rows and the first value of `sql` on any database file, through a connection of its own.
