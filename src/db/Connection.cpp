@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "LibPq.h"
 #include "SqlDialect.h"
 #include "Statement.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -151,22 +151,22 @@ void Connection::openServer()
     const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr};
     const char* values[] = {connectTimeout.constData(), "UTF8",          "MOTAVEK",
                             options.constData(),        url.constData(), nullptr};
-    PGconn* conn = PQconnectdbParams(keys, values, 1);
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    PGconn* conn = pq().PQconnectdbParams(keys, values, 1);
+    if (!conn || pq().PQstatus(conn) != CONNECTION_OK) {
         const DbError e = serverError(conn, nullptr, QString());
-        PQfinish(conn);
+        pq().PQfinish(conn);
         DbError error(QStringLiteral("Cannot open the database %1: %2").arg(shownUrl(m_path), e.engineMessage()));
         error.setEngineDetail(QString(), e.engineMessage(), e.engineCode());
         throw error;
     }
     // The server's notices (an ANALYZE passing over system tables, a NOTICE of a function) are
     // not the desk's business: nothing is printed on the terminal the program started from.
-    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    pq().PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
     // A server that is a read-only copy takes no stores.
-    PGresult* r = PQexec(conn, "SHOW transaction_read_only");
+    PGresult* r = pq().PQexec(conn, "SHOW transaction_read_only");
     m_serverReadOnly =
-        PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && QByteArray(PQgetvalue(r, 0, 0)) == "on";
-    PQclear(r);
+        pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1 && QByteArray(pq().PQgetvalue(r, 0, 0)) == "on";
+    pq().PQclear(r);
     m_pg = conn;
     m_depth = 0;
     m_rollbackOnly = false;
@@ -179,17 +179,17 @@ void Connection::executeOnServer(const QString& sql, const QString& context)
     m_serverTables.clear(); // a changed layout is read again
     // One statement at a time, so a failure names the statement that failed, as on SQLite.
     for (const QString& one : SqlDialect::splitStatements(sql)) {
-        PGresult* r = PQexec(m_pg, one.toUtf8().constData());
-        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        PGresult* r = pq().PQexec(m_pg, one.toUtf8().constData());
+        const ExecStatusType status = r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
             const DbError e = serverError(m_pg, r, context, one);
-            PQclear(r);
+            pq().PQclear(r);
             throw e;
         }
-        const char* touched = PQcmdTuples(r);
+        const char* touched = pq().PQcmdTuples(r);
         if (touched && *touched)
             m_changes = std::atoi(touched);
-        PQclear(r);
+        pq().PQclear(r);
     }
 }
 
@@ -203,29 +203,29 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
     // The spelling of our layout is the comment it gave each name; the catalog's name otherwise.
     const QByteArray oid = QByteArray::number(tableOid);
     const char* values[] = {oid.constData()};
-    PGresult* r = PQexecParams(m_pg,
+    PGresult* r = pq().PQexecParams(m_pg,
                                "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
                                "format_type(a.atttypid, a.atttypmod), col_description(c.oid, a.attnum) "
                                "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
                                "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
                                1, nullptr, values, nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0) {
-        PQclear(r); // an aborted transaction cannot read the catalog: the column stays unnamed
+    if (pq().PQresultStatus(r) != PGRES_TUPLES_OK || pq().PQntuples(r) == 0) {
+        pq().PQclear(r); // an aborted transaction cannot read the catalog: the column stays unnamed
         return nullptr;
     }
     ServerTable table;
     auto spelled = [&](int row, int name, int comment) {
-        const QString c = QString::fromUtf8(PQgetvalue(r, row, comment));
-        const QString n = QString::fromUtf8(PQgetvalue(r, row, name));
+        const QString c = QString::fromUtf8(pq().PQgetvalue(r, row, comment));
+        const QString n = QString::fromUtf8(pq().PQgetvalue(r, row, name));
         return c.compare(n, Qt::CaseInsensitive) == 0 ? c : n;
     };
     table.name = spelled(0, 0, 1);
-    for (int row = 0; row < PQntuples(r); ++row) {
+    for (int row = 0; row < pq().PQntuples(r); ++row) {
         table.columns.insert(
-            QByteArray(PQgetvalue(r, row, 2)).toInt(),
-            {spelled(row, 3, 5), SqlDialect::declaredTypeFromServer(QString::fromUtf8(PQgetvalue(r, row, 4)))});
+            QByteArray(pq().PQgetvalue(r, row, 2)).toInt(),
+            {spelled(row, 3, 5), SqlDialect::declaredTypeFromServer(QString::fromUtf8(pq().PQgetvalue(r, row, 4)))});
     }
-    PQclear(r);
+    pq().PQclear(r);
     it = m_serverTables.insert(tableOid, table);
     return it->columns.contains(column) ? &*it : nullptr;
 }
@@ -233,7 +233,7 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
 bool Connection::inTransaction() const
 {
     if (m_pg)
-        return PQtransactionStatus(m_pg) != PQTRANS_IDLE;
+        return pq().PQtransactionStatus(m_pg) != PQTRANS_IDLE;
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
@@ -315,7 +315,7 @@ void Connection::registerFunctions()
 void Connection::close()
 {
     if (m_pg) {
-        PQfinish(m_pg);
+        pq().PQfinish(m_pg);
         m_pg = nullptr;
         m_depth = 0;
         m_serverTables.clear();
@@ -331,7 +331,7 @@ void Connection::ensureOpen()
 {
     // A server connection lost between two actions is made again; never inside a transaction,
     // whose earlier writes went with it.
-    if (m_pg && m_depth == 0 && PQstatus(m_pg) == CONNECTION_BAD)
+    if (m_pg && m_depth == 0 && pq().PQstatus(m_pg) == CONNECTION_BAD)
         close();
     if (!m_db && !m_pg)
         open();
@@ -340,7 +340,7 @@ void Connection::ensureOpen()
 QString Connection::lastError() const
 {
     if (m_pg)
-        return QString::fromUtf8(PQerrorMessage(m_pg)).trimmed();
+        return QString::fromUtf8(pq().PQerrorMessage(m_pg)).trimmed();
     if (!m_db)
         return QStringLiteral("%1: the database is not open").arg(m_name);
     return QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -411,18 +411,18 @@ qint64 Connection::lastInsertId() const
     if (m_pg) {
         // The server keeps no row number: the last identity (or sequence) value this session took.
         // A session that took none gets an error, which must not spoil an open transaction.
-        const bool inside = PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
-        if (PQtransactionStatus(m_pg) == PQTRANS_INERROR)
+        const bool inside = pq().PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
+        if (pq().PQtransactionStatus(m_pg) == PQTRANS_INERROR)
             return 0;
-        auto run = [&](const char* sql) { PQclear(PQexec(m_pg, sql)); };
+        auto run = [&](const char* sql) { pq().PQclear(pq().PQexec(m_pg, sql)); };
         if (inside)
             run("SAVEPOINT motavek_last_id");
-        PGresult* r = PQexec(m_pg, "SELECT lastval()");
+        PGresult* r = pq().PQexec(m_pg, "SELECT lastval()");
         qint64 id = 0;
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        const bool ok = pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1;
         if (ok)
-            id = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
-        PQclear(r);
+            id = QByteArray(pq().PQgetvalue(r, 0, 0)).toLongLong();
+        pq().PQclear(r);
         if (inside) {
             if (!ok)
                 run("ROLLBACK TO SAVEPOINT motavek_last_id");

@@ -561,7 +561,7 @@ void Query::writeUpdate()
     if (cols.empty())
         return;
     const int keyIndex = fieldIndex(m_keyField);
-    const QVariant key = before[static_cast<size_t>(keyIndex)];
+    const QVariant& key = before[static_cast<size_t>(keyIndex)];
     // Only while the columns written still hold what this desk read: another desk's store in
     // between is refused here rather than overwritten.
     const QString sqlText =

@@ -1,10 +1,10 @@
 #include "Statement.h"
 
 #include "Connection.h"
+#include "LibPq.h"
 #include "SqlDialect.h"
 
 #include <QRegularExpression>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <cstdlib>
 #include <vector>
@@ -54,13 +54,13 @@ DbError serverError(const pg_conn* connection, const pg_result* result, const QS
     QString message;
     QString state;
     if (result) {
-        message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-        state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        message = QString::fromUtf8(pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+        state = QString::fromLatin1(pq().PQresultErrorField(result, PG_DIAG_SQLSTATE));
         if (message.isEmpty())
-            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            message = QString::fromUtf8(pq().PQresultErrorMessage(result)).trimmed();
     }
     if (message.isEmpty())
-        message = connection ? QString::fromUtf8(PQerrorMessage(connection)).trimmed()
+        message = connection ? QString::fromUtf8(pq().PQerrorMessage(connection)).trimmed()
                              : QStringLiteral("the database is not open");
     if (message.isEmpty())
         message = QStringLiteral("the server gave no answer");
@@ -94,10 +94,10 @@ struct Statement::Server {
     int row = -1; // the row read, -1 before the first step
     bool sent = false;
 
-    ~Server() { PQclear(result); }
+    ~Server() { pq().PQclear(result); }
     void clearResult()
     {
-        PQclear(result);
+        pq().PQclear(result);
         result = nullptr;
         row = -1;
         sent = false;
@@ -343,21 +343,21 @@ bool Statement::stepServer()
             values[i] = s.isNull[i] ? nullptr : s.values[i].constData();
             lengths[i] = static_cast<int>(s.values[i].size());
         }
-        PQclear(s.result);
-        s.result = PQexecParams(conn, s.text.constData(), n, s.types.data(), values.data(), lengths.data(),
+        pq().PQclear(s.result);
+        s.result = pq().PQexecParams(conn, s.text.constData(), n, s.types.data(), values.data(), lengths.data(),
                                 s.formats.data(), 0);
         s.sent = true;
         s.row = -1;
-        const ExecStatusType status = s.result ? PQresultStatus(s.result) : PGRES_FATAL_ERROR;
+        const ExecStatusType status = s.result ? pq().PQresultStatus(s.result) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
             fail();
-        const char* touched = PQcmdTuples(s.result);
+        const char* touched = pq().PQcmdTuples(s.result);
         if (touched && *touched)
             s.connection->setChanges(std::atoi(touched));
     }
-    if (s.row < PQntuples(s.result))
+    if (s.row < pq().PQntuples(s.result))
         ++s.row;
-    return s.row < PQntuples(s.result);
+    return s.row < pq().PQntuples(s.result);
 }
 
 bool Statement::step()
@@ -401,7 +401,7 @@ void Statement::clearBindings()
 int Statement::columnCount() const
 {
     if (m_server)
-        return m_server->result ? PQnfields(m_server->result) : 0;
+        return m_server->result ? pq().PQnfields(m_server->result) : 0;
     return sqlite3_column_count(m_stmt);
 }
 
@@ -411,8 +411,8 @@ QString nameOrNull(const char* s) { return s ? QString::fromUtf8(s) : QString();
 // The catalog's table and column of a server result column, or null for an expression.
 const Connection::ServerTable* originOf(Connection& connection, const PGresult* result, int column, int* number)
 {
-    const Oid table = result ? PQftable(result, column) : InvalidOid;
-    *number = result ? PQftablecol(result, column) : 0;
+    const Oid table = result ? pq().PQftable(result, column) : InvalidOid;
+    *number = result ? pq().PQftablecol(result, column) : 0;
     if (table == InvalidOid || *number <= 0)
         return nullptr;
     return connection.serverTable(table, *number);
@@ -422,7 +422,7 @@ const Connection::ServerTable* originOf(Connection& connection, const PGresult* 
 QString Statement::columnName(int column) const
 {
     if (m_server) {
-        QString name = m_server->result ? nameOrNull(PQfname(m_server->result, column)) : QString();
+        QString name = m_server->result ? nameOrNull(pq().PQfname(m_server->result, column)) : QString();
         // The server folds names to lower case; a column read as it is keeps our spelling.
         int number = 0;
         if (const auto* t = originOf(*m_server->connection, m_server->result, column, &number)) {
@@ -469,9 +469,9 @@ Statement::Type Statement::type(int column) const
 {
     if (m_server) {
         const Server& s = *m_server;
-        if (!s.result || s.row < 0 || s.row >= PQntuples(s.result) || PQgetisnull(s.result, s.row, column))
+        if (!s.result || s.row < 0 || s.row >= pq().PQntuples(s.result) || pq().PQgetisnull(s.result, s.row, column))
             return Type::Null;
-        switch (PQftype(s.result, column)) {
+        switch (pq().PQftype(s.result, column)) {
         case kBool:
         case kInt2:
         case kInt4:
@@ -501,9 +501,9 @@ namespace {
 // The server's text of a value ("" for null or no row).
 QByteArray serverText(const PGresult* result, int row, int column)
 {
-    if (!result || row < 0 || row >= PQntuples(result) || column < 0 || column >= PQnfields(result))
+    if (!result || row < 0 || row >= pq().PQntuples(result) || column < 0 || column >= pq().PQnfields(result))
         return QByteArray();
-    return QByteArray(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    return QByteArray(pq().PQgetvalue(result, row, column), pq().PQgetlength(result, row, column));
 }
 } // namespace
 
@@ -548,7 +548,7 @@ QByteArray Statement::blob(int column) const
     if (m_server) {
         QByteArray t = serverText(m_server->result, m_server->row, column);
         // Results come as text: bytes in the server's hex form ("\x0aff").
-        if (PQftype(m_server->result, column) == kBytea && t.startsWith("\\x"))
+        if (pq().PQftype(m_server->result, column) == kBytea && t.startsWith("\\x"))
             return QByteArray::fromHex(t.mid(2));
         return t;
     }
