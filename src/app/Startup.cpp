@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <exception>
@@ -69,8 +71,43 @@ Startup::Startup(const QString& programFile, const std::function<void(TDataModul
     // Once the window shows: the file's integrity check, on a thread of its own (about half a
     // second on 200,000 contracts), then once a day a copy of the office's memory. A damaged
     // file is said plainly and never copied under a backup's name, so the good copies stay.
-    if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()
-        && !m_dataModule.fileRefused()) {
+    if (m_dataModule.onServer() && m_dataModule.ADOConnection1.isOpen() && !m_dataModule.fileRefused()) {
+        // A server checks its own files; its daily copy is pg_dump's, run on the thread since it
+        // talks to the server for as long as the database takes.
+        auto backup = std::make_shared<data::Backup>(m_dataModule.ADOConnection1, m_dataModule.Program_Yolu);
+        const QDate today = m_context.clock().date();
+        auto failure = std::make_shared<std::exception_ptr>();
+        m_check.reset(QThread::create([backup, today, failure] {
+            try {
+                backup->daily(today);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        }));
+        QObject::connect(m_check.get(), &QThread::finished, m_mainWindow.get(), [this, backup, failure] {
+            if (*failure) {
+                try {
+                    std::rethrow_exception(*failure);
+                } catch (const db::DbError& e) {
+                    // No pg_dump at this desk: said once, then left to the server's keepers.
+                    const QString told = QDir(backup->folder()).filePath(QStringLiteral(".sunucu-yedegi-bildirildi"));
+                    const bool tell = e.reason() != db::DbError::Reason::NoServerBackup || !QFileInfo::exists(told);
+                    if (e.reason() == db::DbError::Reason::NoServerBackup && tell && QDir().mkpath(backup->folder())) {
+                        QFile mark(told);
+                        (void)mark.open(QIODevice::WriteOnly);
+                    }
+                    if (tell)
+                        ui::guarded(m_mainWindow.get(), [&] { throw; });
+                } catch (...) {
+                    ui::guarded(m_mainWindow.get(), [&] { throw; });
+                }
+            }
+            m_checksDone = true;
+            emit m_mainWindow->startChecksDone();
+        });
+        m_mainWindow->installEventFilter(new AfterFirstPaint(m_mainWindow.get(), [this] { startChecks(); }));
+    } else if (m_dataModule.ADOConnection1.isOpen() && !m_dataModule.ADOConnection1.isReadOnly()
+               && !m_dataModule.fileRefused()) {
         const QString path = m_dataModule.ADOConnection1.databasePath();
         auto found = std::make_shared<QString>();
         m_check.reset(QThread::create([path, found] { *found = data::quickCheck(path); }));

@@ -549,6 +549,11 @@ void TFormSozlesme::buildWindow()
 
 void TFormSozlesme::FormCreate()
 {
+    // The start has said the server is out of reach; the window opens empty, in its own words.
+    if (DataModule1.serverUnreachable()) {
+        DSSozlesmeStateChange();
+        return;
+    }
     Form_Cevir(this);
     shell::Kisayol_Olustur(shell::programFile(DataModule1.Program_Yolu), 0);
     const QString searchTip = Ceviri_Bul(QStringLiteral("Ara_F4"));

@@ -138,6 +138,18 @@ QString errorText(const db::DbError& error)
         return uiText(QStringLiteral("Kayit_Baska_Masada_Silindi"),
                       QStringLiteral("Record %1 was deleted at another desk and cannot be stored."))
             .arg(error.value());
+    case R::ServerUnreachable: {
+        const QString text =
+            uiText(QStringLiteral("Sunucuya_Ulasilamadi"),
+                   QStringLiteral("The database %1 cannot be reached. Check that the server is running, "
+                                  "its address, and the password in ~/.pgpass."))
+                .arg(error.value());
+        return error.engineMessage().isEmpty()
+                   ? text
+                   : text + QStringLiteral(" (") + error.engineMessage().trimmed() + QLatin1Char(')');
+    }
+    case R::NoServerBackup:
+        return uiText(QStringLiteral("Sunucu_Yedegi"), error.message());
     case R::TooLarge:
         text = uiText(QStringLiteral("Tutar_Cok_Buyuk"), QStringLiteral("the amount is too large to be stored"));
         break;

@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "DatabaseChoice.h"
 #include "NewDatabase.h"
 #include "db/DbError.h"
 #include "db/SqlDialect.h"
@@ -21,12 +22,11 @@ TDataModule1::TDataModule1(const QString& programFile, QObject* parent)
 {
     ADOQueryFirma_.setSql(QStringLiteral("Select * From Firma_Bilgisi"));
     ADOQueryFirma_.setUpdateTable(QStringLiteral("Firma_Bilgisi"), QStringLiteral("Kimlik"));
-    ADOQueryFirma_.declareFields({QStringLiteral("Kimlik"), QStringLiteral("Firma_Adi"), QStringLiteral("Adres"),
-                                  QStringLiteral("Telefon"), QStringLiteral("Web"), QStringLiteral("Mail"),
-                                  QStringLiteral("Yetkili"), QStringLiteral("Logo"),
-                                  QStringLiteral("Sozlesme_Maddeleri"), QStringLiteral("Vergi_Dairesi"),
-                                  QStringLiteral("Vergi_Numarasi"), QStringLiteral("Para_Birimi"),
-                                  QStringLiteral("Vergi_Orani")});
+    ADOQueryFirma_.declareFields(
+        {QStringLiteral("Kimlik"), QStringLiteral("Firma_Adi"), QStringLiteral("Adres"), QStringLiteral("Telefon"),
+         QStringLiteral("Web"), QStringLiteral("Mail"), QStringLiteral("Yetkili"), QStringLiteral("Logo"),
+         QStringLiteral("Sozlesme_Maddeleri"), QStringLiteral("Vergi_Dairesi"), QStringLiteral("Vergi_Numarasi"),
+         QStringLiteral("Para_Birimi"), QStringLiteral("Vergi_Orani")});
     ADOQueryLanguage.setSql(QStringLiteral("Select * From Language_Tbl"));
     ADOQueryLanguage.declareFields({QStringLiteral("Degisken"), QStringLiteral("English"), QStringLiteral("Language")});
 }
@@ -39,12 +39,29 @@ void TDataModule1::DataModuleCreate()
     Program_Yolu = cut < 0 ? QString() : QDir::toNativeSeparators(file.left(cut));
 
     ADOConnection1.close();
+    m_unreachable = false;
     // While the program starts, a file another program holds is reported at once, not after a
     // wait per statement; the start-up gives stores their few seconds afterwards.
     ADOConnection1.setBusyTimeout(StartBusyTimeoutMs);
-    ADOConnection1.setDatabasePath(QDir(QDir::fromNativeSeparators(Program_Yolu)).filePath(QLatin1String(DatabaseFileName)));
-    ADOConnection1.open();
-    const QString shownPath = QDir::toNativeSeparators(ADOConnection1.databasePath());
+    const data::DatabaseChoice choice = data::chooseDatabase(Program_Yolu, QLatin1String(DatabaseFileName));
+    m_server = choice.server;
+    ADOConnection1.setDatabasePath(choice.location);
+    const QString shownPath = data::shownLocation(choice.location);
+    if (m_server) {
+        try {
+            ADOConnection1.open();
+        } catch (const db::DbError& e) {
+            // Said in the shipped words: nothing of the database could be read.
+            db::DbError error(db::DbError::Reason::ServerUnreachable,
+                              QStringLiteral("The database %1 cannot be reached: %2").arg(shownPath, e.engineMessage()),
+                              shownPath);
+            error.setEngineDetail(e.sql(), e.engineMessage(), e.engineCode());
+            m_unreachable = true;
+            throw error;
+        }
+    } else {
+        ADOConnection1.open();
+    }
 
     // An empty file, or another program's SQLite database, is left exactly as it is: no table is
     // added to it and no backup is made of it.
@@ -60,7 +77,8 @@ void TDataModule1::DataModuleCreate()
 
     // A folder where the journal cannot be made: every store would fail, so the file is used
     // for looking up only, as a read-only file is.
-    const bool folderWritable = QFileInfo(QFileInfo(ADOConnection1.databasePath()).absolutePath()).isWritable();
+    const bool folderWritable =
+        m_server || QFileInfo(QFileInfo(ADOConnection1.databasePath()).absolutePath()).isWritable();
     if (!folderWritable && !ADOConnection1.isReadOnly()) {
         ADOConnection1.close();
         ADOConnection1.setForceReadOnly(true);
@@ -86,8 +104,8 @@ void TDataModule1::DataModuleCreate()
         throw db::DbError(db::DbError::Reason::ReadOnly,
                           QStringLiteral("The database file \"%1\" cannot be written (read-only). Contracts can be "
                                          "looked up, but nothing can be stored until the file may be written.")
-                              .arg(QDir::toNativeSeparators(ADOConnection1.databasePath())),
-                          QDir::toNativeSeparators(ADOConnection1.databasePath()));
+                              .arg(shownPath),
+                          shownPath);
 }
 
 void TDataModule1::Dil_Anahtarlari_Ekle()
@@ -111,9 +129,10 @@ void TDataModule1::Dil_Anahtarlari_Ekle()
     db::Transaction t(ADOConnection1);
     db::Query insert(ADOConnection1, QStringLiteral("ADOQueryDil"));
     const bool withEnglish = !Alan_Eksik(QStringLiteral("Language_Tbl"), QStringLiteral("English"));
-    insert.setSql(withEnglish ? QStringLiteral("Insert Into Language_Tbl (Degisken, English, Language) "
-                                               "Values (:Degisken, :English, :Language)")
-                              : QStringLiteral("Insert Into Language_Tbl (Degisken, Language) Values (:Degisken, :Language)"));
+    insert.setSql(withEnglish
+                      ? QStringLiteral("Insert Into Language_Tbl (Degisken, English, Language) "
+                                       "Values (:Degisken, :English, :Language)")
+                      : QStringLiteral("Insert Into Language_Tbl (Degisken, Language) Values (:Degisken, :Language)"));
     for (const i18n::ShippedText* s : std::as_const(missing)) {
         insert.setParam(QStringLiteral("Degisken"), s->key);
         if (withEnglish)

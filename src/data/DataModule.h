@@ -42,9 +42,16 @@ public:
     // True when the file beside the program is not one of ours: nothing is written to it or made
     // of it (no upgrade, no backup).
     bool fileRefused() const { return m_refused; }
+    // True when MOTAVEK.ini chose a database server instead of the file beside the program.
+    bool onServer() const { return m_server; }
+    // True when that server could not be reached at start: said once, not tried again by every
+    // window that opens (each try could wait its connect timeout).
+    bool serverUnreachable() const { return m_unreachable; }
 
 private:
     bool m_refused = false;
+    bool m_server = false;
+    bool m_unreachable = false;
     void runSchemaStatement(const QString& sql);
     QString m_programFile;
 };

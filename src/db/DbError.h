@@ -29,6 +29,8 @@ public:
         Busy,        // another program holds the file: the action gave up waiting
         ChangedElsewhere, // `value`: the record's key; another desk stored it after it was read
         DeletedElsewhere, // `value`: the record's key; another desk deleted it after it was read
+        ServerUnreachable, // `value`: the server's address (no password); engineMessage() says why
+        NoServerBackup,    // the database is on a server and this desk has no pg_dump to copy it
     };
 
     explicit DbError(const QString& message) : UserError(message) {}

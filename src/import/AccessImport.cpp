@@ -576,7 +576,7 @@ void writeAll(int fd, const QByteArray& data)
 // The reading child: libmdb under a memory cap, its complaints caught in a file of their own, the
 // outcome back through `fd`: 'S' and the summary, 'E' and a message, or 'M' (out of memory).
 [[noreturn]] void runChild(int fd, pid_t parent, const QString& temp, const QString& path, const QString& accessPath,
-                           const NewDatabaseOptions& options, const ReadLimits& limits, ReadWatch* watch)
+                           const NewDatabaseOptions& options, [[maybe_unused]] const ReadLimits& limits, ReadWatch* watch)
 {
     // Dies with the tool rather than writing on unwatched.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
