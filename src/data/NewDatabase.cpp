@@ -81,6 +81,18 @@ QList<LanguageRow> languageRows()
 
 namespace {
 
+// The translation rows through `insert` (Degisken, English, Language), in the database's language.
+void writeLanguageRows(db::Statement& insert, const QList<LanguageRow>& rows, bool english)
+{
+    for (const LanguageRow& r : rows) {
+        insert.bindText(1, r.key);
+        insert.bindText(2, r.english);
+        insert.bindText(3, english ? r.english : r.turkish);
+        insert.run();
+        insert.reset();
+    }
+}
+
 // The layout in an empty database on a server: everything in one transaction (the server's DDL
 // is transactional), so a failure leaves the database as empty as it was.
 void createOnServer(const QString& url, const NewDatabaseOptions& options)
@@ -111,13 +123,7 @@ void createOnServer(const QString& url, const NewDatabaseOptions& options)
         connection.execute(s);
     db::Statement insert(connection,
                          QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
-    for (const LanguageRow& r : rows) {
-        insert.bindText(1, r.key);
-        insert.bindText(2, r.english);
-        insert.bindText(3, options.english ? r.english : r.turkish);
-        insert.run();
-        insert.reset();
-    }
+    writeLanguageRows(insert, rows, options.english);
     if (options.companyRow)
         connection.execute(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
     t.commit();
@@ -170,13 +176,7 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
             file.exec(s);
         db::Statement insert = file.prepare(
             QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
-        for (const LanguageRow& r : rows) {
-            insert.bindText(1, r.key);
-            insert.bindText(2, r.english);
-            insert.bindText(3, options.english ? r.english : r.turkish);
-            insert.run();
-            insert.reset();
-        }
+        writeLanguageRows(insert, rows, options.english);
         insert = db::Statement();
         if (options.companyRow)
             file.exec(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
