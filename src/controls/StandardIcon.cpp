@@ -22,6 +22,7 @@ constexpr Builtin kBuiltins[] = {
     {QStyle::SP_ArrowDown, "down"},
     {QStyle::SP_BrowserReload, "refresh"},
     {QStyle::SP_ComputerIcon, "computer"},
+    {QStyle::SP_DesktopIcon, "desktop"},
     {QStyle::SP_DirIcon, "dirclosed"},
     {QStyle::SP_DriveHDIcon, "harddrive"},
     {QStyle::SP_DialogCancelButton, "standardbutton-cancel"},
@@ -66,6 +67,9 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap)
     auto it = loaded.constFind(pixmap);
     if (it == loaded.constEnd()) {
         QIcon icon = builtinStandardIcon(pixmap);
+        // The style's pixmap is drawn in, without the icon theme's search of the disk.
+        if (icon.isNull())
+            icon = QIcon(QApplication::style()->standardPixmap(pixmap));
         if (icon.isNull())
             icon = QApplication::style()->standardIcon(pixmap);
         it = loaded.insert(pixmap, icon);

@@ -19,6 +19,7 @@ private slots:
         const QStyle::StandardPixmap used[] = {QStyle::SP_ArrowDown,
                                                QStyle::SP_BrowserReload,
                                                QStyle::SP_ComputerIcon,
+                                               QStyle::SP_DesktopIcon,
                                                QStyle::SP_DirIcon,
                                                QStyle::SP_DriveHDIcon,
                                                QStyle::SP_DialogCancelButton,
