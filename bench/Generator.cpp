@@ -1,7 +1,10 @@
 #include "Generator.h"
 
 #include "data/NewDatabase.h"
-#include "db/DatabaseFile.h"
+#include "db/Connection.h"
+#include "db/SqlDialect.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <memory>
 #include <random>
 
 namespace bench {
@@ -77,8 +81,12 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
                     QString::fromUtf8(c.make), QString::fromUtf8(c.type), QString::number(2015 + pick(11)), name(colours)};
     }
 
-    db::DatabaseFile db(path, db::DatabaseFile::Mode::ReadWrite);
-    db.exec(QStringLiteral("PRAGMA synchronous=OFF; BEGIN"));
+    db::Connection db(QStringLiteral("generator"));
+    db.setDatabasePath(path);
+    db.open();
+    if (db.engine() == db::Engine::SQLite)
+        db.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    auto t = std::make_unique<db::Transaction>(db);
     const char* sql =
         "INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Soyad, Dogum_Yeri, Dogum_Tar, Ehliyet_Ver_Yer, Ehliyet_No, Ehliyet_Tar,"
         " Surucu_Ad_Soyad, Kir_Adres, Kir_Tel, Arac_Plaka, Marka, Model, Tip, Renk, Cikis_Tarihi, Cikis_Saati,"
@@ -88,9 +96,12 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
         " Ek5_Gun_Sec, Ehliyet_Exp_Date, Kefil_Ad_Soyad, Kefil_Tel)"
         " VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,?25,?26,?27,"
         "?28,?29,?30,?31,?32,?33,?34,?35,?36,?37,?38,?39,?40,?41,?42,?43,?44,?45,?46,?47,?48,?49,?50,?51)";
-    db::Statement ins = db.prepare(QString::fromUtf8(sql));
-    db::Statement acc =
-        db.prepare(QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) VALUES (?1,?2,'True',?3)"));
+    db::Statement ins(db, db::SqlDialect::insertReturning(QString::fromUtf8(sql), QStringLiteral("Kimlik")));
+    // A contract's accessories in one statement: on a server, one round trip instead of six.
+    QString accSql = QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) VALUES ");
+    for (int i = 0; i < accessories.size(); ++i)
+        accSql += QStringLiteral("%1(?1,?%2,'True',?%3)").arg(i ? QStringLiteral(",") : QString()).arg(2 + 2 * i).arg(3 + 2 * i);
+    db::Statement acc(db, accSql);
     auto text = [&](int i, const QString& s) { ins.bindText(i, s); };
     const QDate first(2020, 1, 2);
     for (int k = 0; k < contracts; ++k) {
@@ -163,21 +174,24 @@ void generateDatabase(const QString& path, int contracts, unsigned seed)
             ins.bindNull(50);
             ins.bindNull(51);
         }
-        ins.run();
+        if (!ins.step())
+            throw db::DbError(QStringLiteral("the contract's key did not come back"));
+        const qint64 id = ins.integer(0);
         ins.reset();
-        const qint64 id = db.lastInsertId();
-        for (const QString& a : accessories) {
-            acc.bindInt(1, id);
-            acc.bindText(2, a);
-            acc.bindText(3, pick(50) == 0 ? QStringLiteral("False") : QStringLiteral("True"));
-            acc.run();
-            acc.reset();
+        acc.bindInt(1, id);
+        for (int i = 0; i < accessories.size(); ++i) {
+            acc.bindText(2 + 2 * i, accessories[i]);
+            acc.bindText(3 + 2 * i, pick(50) == 0 ? QStringLiteral("False") : QStringLiteral("True"));
         }
+        acc.run();
+        acc.reset();
     }
     ins = db::Statement();
     acc = db::Statement();
-    db.exec(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto Kiralama', Para_Birimi='TL', Vergi_Orani=20;"
-                           "COMMIT; ANALYZE"));
+    db.execute(QStringLiteral("UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto Kiralama', Para_Birimi='TL', Vergi_Orani=20"));
+    t->commit();
+    t.reset();
+    db.execute(QStringLiteral("ANALYZE"));
     db.close();
 }
 

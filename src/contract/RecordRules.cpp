@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/Field.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "i18n/MessageTexts.h"
 
@@ -51,8 +52,8 @@ ContractEvents RecordRules::events()
     e.newRecord = [this](db::Query&) { newRecord(); };
     e.beforePost = [this](db::Query&) { beforePost(); };
     e.afterPost = [this](db::Query&) {
-        reloadStored();
         giveAccessoriesIfNone();
+        reloadStored();
     };
     e.afterScroll = [this](db::Query&) { reloadAccessories(); };
     e.beforeDelete = [this](db::Query&) { removeAccessories(); };
@@ -147,42 +148,45 @@ qint64 RecordRules::reloadStored()
     return kimlik;
 }
 
-void RecordRules::giveAccessoriesIfNone()
-{
-    if (m_q.accessories.isEmpty())
-        giveAccessories();
-}
+void RecordRules::giveAccessoriesIfNone() { handOut(true); }
 
 void RecordRules::giveAccessories()
 {
-    db::Query& rows = m_q.accessories;
-    db::Query& last = m_q.lastAccessories;
-    // All of the accessory rows or none: a failure leaves the contract without any, and the
-    // next store gives them again.
     try {
-        db::Transaction tr(rows.connection());
-        last.close();
-        last.open();
-        for (last.first(); !last.eof(); last.next()) {
-            rows.append();
-            rows.fieldByName(kName).setAsString(last.fieldByName(kName).asString());
-            rows.post();
-        }
-        if (rows.isEmpty()) {
-            const auto& t = m_texts;
-            for (const QString& name : {t.Radyo_Teyp, t.Stepne, t.Kriko, t.Trafik_Seti, t.Anahtarlik, t.Zincir}) {
-                rows.append();
-                rows.fieldByName(kName).setAsString(name);
-                rows.post();
-            }
-        }
-        tr.commit();
+        handOut(false);
     } catch (...) {
-        rows.cancel();
-        reloadAccessories(); // show what is stored, not the rows that were rolled back
+        reloadAccessories(); // show what is stored
         throw;
     }
-    rows.first();
+    reloadAccessories();
+    m_q.accessories.first();
+}
+
+void RecordRules::handOut(bool onlyIfNone)
+{
+    db::Connection& c = m_q.accessories.connection();
+    // The last contract's accessories, or the six standard ones when no contract has any, in one
+    // statement: on a server each statement is a request. All rows or none: a failure leaves the
+    // contract without any, and the next store gives them again.
+    QString sql = QStringLiteral(
+        "WITH standard(n, name) AS (VALUES (1, ?2), (2, ?3), (3, ?4), (4, ?5), (5, ?6), (6, ?7)), "
+        "previous(n, name) AS (SELECT Kayit_no, Aksesuar_Adi FROM Kira_Aksesuar "
+        "WHERE Islem_No=(SELECT Max(Islem_No) FROM Kira_Aksesuar WHERE Islem_No<?1)) "
+        "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) "
+        "SELECT ?1, given.name, 'True', 'True' FROM (SELECT n, name FROM previous UNION ALL "
+        "SELECT n, name FROM standard WHERE NOT EXISTS (SELECT 1 FROM previous)) given ");
+    if (onlyIfNone)
+        sql += QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM Kira_Aksesuar WHERE Islem_No=?1) ");
+    sql += QStringLiteral("ORDER BY given.n");
+    const auto& t = m_texts;
+    db::Transaction tr(c);
+    db::Statement give(c, sql, m_q.accessories.name());
+    give.bindInt(1, m_q.contract.fieldByName(kKimlik).asInteger());
+    int i = 2;
+    for (const QString& name : {t.Radyo_Teyp, t.Stepne, t.Kriko, t.Trafik_Seti, t.Anahtarlik, t.Zincir})
+        give.bindText(i++, name);
+    give.run();
+    tr.commit();
 }
 
 void RecordRules::reloadAccessories()

@@ -82,9 +82,10 @@ public:
     void beforePost();
     // After a store: the stored row is loaded anew; its number.
     qint64 reloadStored();
-    // A contract stored without accessories gets the last contract's, or the six standard ones.
+    // A contract stored without accessories gets the last contract's, or the six standard ones
+    // (before reloadStored, which shows them).
     void giveAccessoriesIfNone();
-    // All of the accessory rows or none, in one transaction.
+    // All of the accessory rows or none, in one transaction; the list shows them.
     void giveAccessories();
     // The accessory list follows the contract shown (none for a new one).
     void reloadAccessories();
@@ -99,6 +100,7 @@ public:
     QList<Clash> clashes(const QString& plate) const;
 
 private:
+    void handOut(bool onlyIfNone);
     ContractQueries m_q;
     db::Query& m_company;
     const i18n::MessageTexts& m_texts;

@@ -555,6 +555,7 @@ void TFormSozlesme::FormCreate()
         return;
     }
     Form_Cevir(this);
+    m_labelTexts.clear(); // read again in the window's new words
     shell::Kisayol_Olustur(shell::programFile(DataModule1.Program_Yolu), 0);
     const QString searchTip = Ceviri_Bul(QStringLiteral("Ara_F4"));
     for (QWidget* w :
@@ -895,8 +896,7 @@ void TFormSozlesme::showSoftWarnings()
     QHash<QWidget*, QStringList> tips;
     QStringList all;
     for (const contract::SoftWarning& w : contract::softWarnings(ADOQuerySozlesme)) {
-        QString text = w.key;
-        ui::guarded(this, [&] { text = m_translator.text(w.key); });
+        const QString text = labelText(w.key);
         QWidget* box = boxes.value(w.field);
         const QString caption = box ? ui::controlCaption(box) : QString();
         const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
@@ -984,6 +984,24 @@ void TFormSozlesme::runByKey(QPushButton* button)
 
 void TFormSozlesme::setStatus(const QString& text) { m_statusLabel->setText(text); }
 
+QString TFormSozlesme::labelText(const QString& key)
+{
+    // Read once per translation of the window: the labels change with every field, and on a
+    // server each lookup is a request.
+    auto it = m_labelTexts.constFind(key);
+    if (it != m_labelTexts.constEnd())
+        return *it;
+    QString t = key;
+    bool read = false;
+    ui::guarded(this, [&] {
+        t = m_translator.text(key);
+        read = true;
+    });
+    if (read)
+        m_labelTexts.insert(key, t);
+    return t;
+}
+
 void TFormSozlesme::showWhereWeAre()
 {
     if (!m_modeLabel)
@@ -994,11 +1012,7 @@ void TFormSozlesme::showWhereWeAre()
     const qint64 number = shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger() : 0;
     QString mode;
     QColor back;
-    auto text = [this](const char* key) {
-        QString t = QLatin1String(key);
-        ui::guarded(this, [&] { t = m_translator.text(QLatin1String(key)); });
-        return t;
-    };
+    auto text = [this](const char* key) { return labelText(QLatin1String(key)); };
     if (state == db::Query::State::Insert) {
         mode = text("Yeni_Sozlesme");
         back = QColor(206, 226, 255);

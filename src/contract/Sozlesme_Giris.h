@@ -8,6 +8,7 @@
 #include "i18n/Translator.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -215,6 +216,8 @@ private:
     void runByKey(QPushButton* button);
     // The mode strip, the title and the state list's colour follow the contract shown.
     void showWhereWeAre();
+    // The translated text of a key for the state and warning labels.
+    QString labelText(const QString& key);
 
 public:
     // What happened last, in the status line.
@@ -227,6 +230,7 @@ private:
     QLabel* m_statusLabel = nullptr;
     QLabel* m_warningLabel = nullptr;
     QString m_title;
+    QHash<QString, QString> m_labelTexts; // labelText's, by key
     bool m_readOnly = false; // the file may only be read
     QList<QPair<QPushButton*, QString>> m_shortcutTips;
     bool m_startFocusDone = false;

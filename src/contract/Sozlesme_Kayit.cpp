@@ -33,9 +33,9 @@ void TFormSozlesme::ADOQuerySozlesmeBeforePost(db::Query&)
 
 void TFormSozlesme::ADOQuerySozlesmeAfterPost(db::Query&)
 {
-    const qint64 kimlik = m_rules.reloadStored();
-    setStatus(m_translator.text(QStringLiteral("Sozlesme_Kaydedildi")).arg(kimlik));
     m_rules.giveAccessoriesIfNone();
+    const qint64 kimlik = m_rules.reloadStored();
+    setStatus(labelText(QStringLiteral("Sozlesme_Kaydedildi")).arg(kimlik));
 }
 
 void TFormSozlesme::ADOQuerySozlesmeAfterScroll(db::Query&) { m_rules.reloadAccessories(); }

@@ -176,9 +176,13 @@ void Connection::openServer()
 
 void Connection::executeOnServer(const QString& sql, const QString& context)
 {
-    m_serverTables.clear(); // a changed layout is read again
     // One statement at a time, so a failure names the statement that failed, as on SQLite.
     for (const QString& one : SqlDialect::splitStatements(sql)) {
+        // A changed layout is read again (not after each transaction's BEGIN and COMMIT).
+        const QString verb = one.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == QLatin1String("ALTER") || verb == QLatin1String("CREATE") || verb == QLatin1String("DROP"))
+            m_serverTables.clear();
+        ++m_roundTrips;
         PGresult* r = pq().PQexec(m_pg, one.toUtf8().constData());
         const ExecStatusType status = r ? pq().PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
@@ -203,6 +207,7 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
     // The spelling of our layout is the comment it gave each name; the catalog's name otherwise.
     const QByteArray oid = QByteArray::number(tableOid);
     const char* values[] = {oid.constData()};
+    ++m_roundTrips;
     PGresult* r = pq().PQexecParams(m_pg,
                                "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
                                "format_type(a.atttypid, a.atttypmod), col_description(c.oid, a.attnum) "
@@ -414,9 +419,13 @@ qint64 Connection::lastInsertId() const
         const bool inside = pq().PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
         if (pq().PQtransactionStatus(m_pg) == PQTRANS_INERROR)
             return 0;
-        auto run = [&](const char* sql) { pq().PQclear(pq().PQexec(m_pg, sql)); };
+        auto run = [&](const char* sql) {
+            ++m_roundTrips;
+            pq().PQclear(pq().PQexec(m_pg, sql));
+        };
         if (inside)
             run("SAVEPOINT motavek_last_id");
+        ++m_roundTrips;
         PGresult* r = pq().PQexec(m_pg, "SELECT lastval()");
         qint64 id = 0;
         const bool ok = pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1;

@@ -93,6 +93,11 @@ public:
     const ServerTable* serverTable(unsigned tableOid, int column);
     void setChanges(int rows) { m_changes = rows; }
 
+    // Requests sent to the server and waited for (on SQLite: none). A branch on a slow line
+    // pays its latency for each one.
+    qint64 roundTrips() const { return m_roundTrips; }
+    void countRoundTrip() { ++m_roundTrips; }
+
 private:
     void registerFunctions();
     void openServer();
@@ -106,6 +111,7 @@ private:
     pg_conn* m_pg = nullptr;
     bool m_serverReadOnly = false;
     int m_changes = 0;
+    mutable qint64 m_roundTrips = 0; // counted in const lookups too
     QHash<unsigned, ServerTable> m_serverTables;
     int m_depth = 0;
     bool m_rollbackOnly = false;

@@ -344,6 +344,7 @@ bool Statement::stepServer()
             lengths[i] = static_cast<int>(s.values[i].size());
         }
         pq().PQclear(s.result);
+        s.connection->countRoundTrip();
         s.result = pq().PQexecParams(conn, s.text.constData(), n, s.types.data(), values.data(), lengths.data(),
                                 s.formats.data(), 0);
         s.sent = true;
