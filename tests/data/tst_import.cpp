@@ -4,8 +4,10 @@
 
 #include "import/AccessImport.h"
 #include "import/MdbReader.h"
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,11 +81,13 @@ class TestImport : public QObject {
         const QString target = m_dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".sqlite"));
         QFile::remove(target);
         std::unique_ptr<data::RowSource> source = data::openAccessFile(file);
-        db::DatabaseFile db(target, db::DatabaseFile::Mode::Create);
-        db.exec(QStringLiteral("BEGIN"));
+        db::DatabaseFile(target, db::DatabaseFile::Mode::Create).close();
+        db::Connection db;
+        db.setDatabasePath(target);
+        db::Transaction transaction(db);
         for (const QString& t : tables)
             data::copyTableAs(*source, t, db, t);
-        db.exec(QStringLiteral("COMMIT"));
+        transaction.commit();
         return target;
     }
 
