@@ -2,6 +2,7 @@
 // or with the rows of an older Access file or an office's SQLite file. motavek-newdb
 // postgresql://URL [--import OLD.mdb] [--english]: the same in an empty database on a server.
 #include "import/AccessImport.h"
+#include "data/DatabaseChoice.h"
 #include "data/NewDatabase.h"
 #include "db/DbError.h"
 #include "db/SqlDialect.h"

@@ -1,5 +1,6 @@
 #include "NewDatabase.h"
 
+#include "DatabaseChoice.h"
 #include "PrivateFile.h"
 #include "db/Connection.h"
 #include "db/DatabaseFile.h"
@@ -13,7 +14,6 @@
 #include <QtEndian>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QUrl>
 
 namespace data {
 
@@ -89,12 +89,6 @@ QStringList layoutTables()
             tables << m.captured(1);
     }
     return tables;
-}
-
-QString shownLocation(const QString& location)
-{
-    return db::SqlDialect::engineOf(location) == db::Engine::PostgreSQL ? QUrl(location).toString(QUrl::RemovePassword)
-                                                                        : location;
 }
 
 void refuseLayoutTables(db::Connection& connection)

@@ -42,8 +42,6 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options = 
 
 // The names of the layout's tables.
 QStringList layoutTables();
-// A database location as the clerk may see it (a server's URL without its password).
-QString shownLocation(const QString& location);
 // Refuses a database that already holds one of the layout's tables.
 void refuseLayoutTables(db::Connection& connection);
 // The layout, with what the engine needs before it (the server's collations and functions).

@@ -247,13 +247,13 @@ public:
         if (!QFileInfo(path).isFile())
             throw db::DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
         m_db = db::DatabaseFile(path, db::DatabaseFile::Mode::ReadOnly, QStringLiteral("\"%1\" cannot be opened").arg(path));
-        db::Statement s = m_db.prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
         try {
+            db::Statement s = m_db.prepare(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
             while (s.step())
                 m_tables << s.text(0);
         } catch (const db::DbError& e) {
-            throw db::DbError(QStringLiteral("\"%1\" cannot be read: %2").arg(path, e.message()));
+            throw db::DbError(QStringLiteral("\"%1\" cannot be read, the file is damaged: %2").arg(path, e.message()));
         }
     }
     QString fileName() const override { return m_path; }
@@ -343,8 +343,18 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Connect
             throw db::DbError(QStringLiteral("Table %1: the file lists %2 rows, but more can be read: the file is damaged.")
                                   .arg(sourceTable).arg(expected));
         const qint64 number = result.rows + 1;
-        for (int p = 0; p < sourceIndex.size(); ++p)
-            bindValue(insert, p + 1, row.value(sourceIndex[p]), kinds[p]);
+        for (int p = 0; p < sourceIndex.size(); ++p) {
+            const QVariant& v = row.value(sourceIndex[p]);
+            // SQLite keeps a fraction in a whole-number column as it is; the server would round it.
+            if (engine == db::Engine::PostgreSQL && kinds[p] == Target::Integer && v.userType() == QMetaType::Double
+                && v.toDouble() != std::trunc(v.toDouble()))
+                throw db::DbError(QStringLiteral("Table %1, row %2: column %3: %4 is not a whole number, and the column "
+                                                 "keeps whole numbers only")
+                                      .arg(sourceTable)
+                                      .arg(number)
+                                      .arg(sources[sourceIndex[p]].name, numberText(v.toDouble())));
+            bindValue(insert, p + 1, v, kinds[p]);
+        }
         try {
             insert.run();
         } catch (const db::DbError& e) {
@@ -560,16 +570,6 @@ private:
     bool m_server;
     bool m_pending = false;
 };
-
-void requireContracts(RowSource& source)
-{
-    bool hasContracts = false;
-    for (const QString& t : source.tables())
-        hasContracts = hasContracts || t.compare(QLatin1String("Sozlesme"), Qt::CaseInsensitive) == 0;
-    if (!hasContracts)
-        throw db::DbError(QStringLiteral("\"%1\" has no table Sozlesme: it is not a contract database of the program.")
-                              .arg(source.fileName()));
-}
 
 // Writes the layout and the old rows through `target`'s connection, all in one transaction.
 ImportSummary writeDatabase(const ImportTarget& target, RowSource& source, const NewDatabaseOptions& options,

@@ -148,9 +148,11 @@ class TestImportEngines : public QObject {
             "DELETE FROM Language_Tbl WHERE Degisken = 'Dondu';"
             "INSERT INTO Language_Tbl (Degisken, English, Language) VALUES ('Ofis_Notu', 'Office note', 'Ofis "
             "notu');"));
-        db::Statement logo = file.prepare(QStringLiteral("UPDATE Firma_Bilgisi SET Logo = ?1"));
-        logo.bindBlob(1, logoBytes());
-        logo.run();
+        {
+            db::Statement logo = file.prepare(QStringLiteral("UPDATE Firma_Bilgisi SET Logo = ?1"));
+            logo.bindBlob(1, logoBytes());
+            logo.run();
+        }
         file.close();
         return path;
     }
@@ -336,7 +338,7 @@ private slots:
             << "sql"
             << "CREATE TABLE Musteri (Ad VARCHAR(20));" << QStringList({"no table Sozlesme"});
         QTest::newRow("office file cut short") << "cut"
-                                               << "500" << QStringList();
+                                               << "500" << QStringList({"cannot be read, the file is damaged"});
         QTest::newRow("access file cut short") << "access"
                                                << "500" << QStringList({"damaged"});
     }
