@@ -368,9 +368,10 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Connect
             // say which column was too short.
             if (e.sqlState() == QLatin1String("22001")) {
                 for (int p = 0; p < sourceIndex.size(); ++p) {
-                    if (lengths[p] >= 0 && row.value(sourceIndex[p]).toString().size() > lengths[p]) {
+                    const QString text = row.value(sourceIndex[p]).toString();
+                    if (lengths[p] >= 0 && text.size() > lengths[p]) {
                         msg = QStringLiteral("column %1: the text \"%2\" is longer than the %3 characters the new column takes")
-                                  .arg(sources[sourceIndex[p]].name, row.value(sourceIndex[p]).toString())
+                                  .arg(sources[sourceIndex[p]].name, text.size() > 40 ? text.left(40) + QStringLiteral("...") : text)
                                   .arg(lengths[p]);
                         break;
                     }

@@ -385,6 +385,49 @@ private slots:
         verifyTargetUntouched();
     }
 
+    // SQLite keeps what the old file holds as it is; the server's columns hold their declared
+    // kind and length only, so there the import is refused, naming the column, and nothing changed.
+    void valuesOnlyAFileKeepsAreRefusedByTheServerByName_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value"); // as SQL
+        QTest::addColumn<QVariant>("kept"); // in a new file
+        QTest::addColumn<QString>("said"); // by the server
+        QTest::newRow("text longer than its column")
+            << "Ulke"
+            << "'" + QString(60, QLatin1Char('T')) + "'" << QVariant(QString(60, QLatin1Char('T')))
+            << "longer than the 50 characters";
+        QTest::newRow("fraction in a whole-number column")
+            << "Cikis_Km"
+            << "120500.5" << QVariant(120500.5) << "120500.5 is not a whole number";
+    }
+    void valuesOnlyAFileKeepsAreRefusedByTheServerByName()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QVariant, kept);
+        QFETCH(QString, said);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString old = handMadeFile(
+            tag + QStringLiteral(".mdb"),
+            QStringLiteral(
+                "CREATE TABLE Sozlesme (Kimlik INTEGER, %1 DOUBLE); INSERT INTO Sozlesme VALUES (3, 1), (4, %2);")
+                .arg(column, value));
+        const Run r = tool({m_target, QStringLiteral("--import"), old});
+        if (!onServer()) {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(
+                testing::scalarIn(m_target, QStringLiteral("SELECT %1 FROM Sozlesme WHERE Kimlik = 4").arg(column)),
+                kept);
+            return;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(old) && r.err.contains(QStringLiteral("Sozlesme, row 2: column %1").arg(column))
+                     && r.err.contains(said),
+                 qPrintable(r.err));
+        verifyTargetUntouched();
+    }
+
     void aDatabaseWithOurTablesIsRefused()
     {
         Run r = tool({m_target});
