@@ -743,7 +743,7 @@ ImportSummary importDatabase(const QString& path, RowSource& source, const NewDa
         throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
     requireContracts(source);
     ImportTarget target(path);
-    const ImportSummary summary = writeDatabase(target, source, options, nullptr);
+    ImportSummary summary = writeDatabase(target, source, options, nullptr);
     target.finished();
     return summary;
 }
