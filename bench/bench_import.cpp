@@ -1,14 +1,18 @@
 // Importing an older database of 200,000 contracts (with their accessories) into a new file,
-// beside the same copy done by bare SQL between the two files.
+// beside the same copy done by bare SQL between the two files; and the same file into an empty
+// database on a server, given one: MOTAVEK_BENCH_PG_URL=postgresql://USER@HOST:PORT/postgres (a
+// database is made there for each run and dropped after it).
 #include "Generator.h"
 
 #include "import/AccessImport.h"
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -68,6 +72,54 @@ void BM_ImportBareSql(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Into a server: the same rows through the same path, each a statement sent to the server.
+void BM_ImportIntoServer(benchmark::State& state)
+{
+    const QString admin = qEnvironmentVariable("MOTAVEK_BENCH_PG_URL");
+    if (admin.isEmpty()) {
+        state.SkipWithError("MOTAVEK_BENCH_PG_URL is not set: no server to measure on");
+        return;
+    }
+    const QString old = bench::sharedDatabase();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString name = QStringLiteral("motavek_bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(n++);
+        QUrl url(admin);
+        url.setPath(QLatin1Char('/') + name);
+        try {
+            db::Connection server;
+            server.setDatabasePath(admin);
+            server.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+        } catch (const db::DbError& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.ResumeTiming();
+        QString failed;
+        try {
+            std::unique_ptr<data::RowSource> source = data::openSqliteFile(old);
+            const data::ImportSummary s = data::importDatabase(url.toString(), *source);
+            benchmark::DoNotOptimize(s.tables.size());
+        } catch (const db::DbError& e) {
+            failed = e.message();
+        }
+        state.PauseTiming();
+        try {
+            db::Connection server;
+            server.setDatabasePath(admin);
+            server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (const db::DbError&) {
+        }
+        if (!failed.isEmpty()) {
+            state.SkipWithError(failed.toUtf8().constData());
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportIntoServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

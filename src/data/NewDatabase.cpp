@@ -1,5 +1,6 @@
 #include "NewDatabase.h"
 
+#include "DatabaseChoice.h"
 #include "PrivateFile.h"
 #include "db/Connection.h"
 #include "db/DatabaseFile.h"
@@ -13,7 +14,6 @@
 #include <QtEndian>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QUrl>
 
 namespace data {
 
@@ -79,63 +79,94 @@ QList<LanguageRow> languageRows()
     return rows;
 }
 
-namespace {
-
-// The translation rows through `insert` (Degisken, English, Language), in the database's language.
-void writeLanguageRows(db::Statement& insert, const QList<LanguageRow>& rows, bool english)
+QStringList layoutTables()
 {
+    static const QRegularExpression createTable(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString& s : schemaStatements()) {
+        if (const auto m = createTable.match(s); m.hasMatch())
+            tables << m.captured(1);
+    }
+    return tables;
+}
+
+void refuseLayoutTables(db::Connection& connection)
+{
+    const QStringList present = connection.tableNames();
+    for (const QString& t : layoutTables()) {
+        if (present.contains(t, Qt::CaseInsensitive))
+            throw db::DbError(QStringLiteral("The database %1 already holds the table %2; it was left as it is.")
+                                  .arg(shownLocation(connection.databasePath()), t));
+    }
+}
+
+void writeLayout(db::Connection& connection)
+{
+    const db::Engine engine = connection.engine();
+    for (const QString& s : db::SqlDialect::engineSetup(engine) + db::SqlDialect::schemaFor(schemaStatements(), engine))
+        connection.execute(s);
+}
+
+qint64 writeLanguageRows(db::Connection& connection, const QList<LanguageRow>& rows, bool english, const QSet<QString>& skip)
+{
+    db::Statement insert(connection,
+                         QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
+    qint64 written = 0;
     for (const LanguageRow& r : rows) {
+        if (skip.contains(r.key.toLower()))
+            continue;
         insert.bindText(1, r.key);
         insert.bindText(2, r.english);
         insert.bindText(3, english ? r.english : r.turkish);
-        insert.run();
+        try {
+            insert.run();
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, e.message()));
+        }
         insert.reset();
+        ++written;
     }
+    return written;
+}
+
+void shareFoldingLike(db::Connection& connection)
+{
+    if (connection.engine() != db::Engine::PostgreSQL)
+        return;
+    try {
+        db::Statement name(connection, QStringLiteral("SELECT current_database()"));
+        if (name.step())
+            connection.execute(QStringLiteral("ALTER DATABASE %1 SET search_path = public, pg_catalog")
+                                   .arg(db::SqlDialect::quotedName(name.text(0), db::Engine::SQLite)));
+    } catch (const db::DbError&) {
+    }
+}
+
+namespace {
+
+// The layout, the translations and the company row on an open connection, in one transaction.
+void writeNewDatabase(db::Connection& connection, const NewDatabaseOptions& options)
+{
+    const QList<LanguageRow> rows = options.translations ? languageRows() : QList<LanguageRow>();
+    db::Transaction t(connection);
+    writeLayout(connection);
+    writeLanguageRows(connection, rows, options.english);
+    if (options.companyRow)
+        connection.execute(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+    t.commit();
 }
 
 // The layout in an empty database on a server: everything in one transaction (the server's DDL
 // is transactional), so a failure leaves the database as empty as it was.
 void createOnServer(const QString& url, const NewDatabaseOptions& options)
 {
-    const QString shown = QUrl(url).toString(QUrl::RemovePassword);
-    const QStringList layout = schemaStatements();
-    QStringList tables;
-    static const QRegularExpression createTable(QStringLiteral(R"(^CREATE\s+TABLE\s+(\w+))"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    for (const QString& s : layout) {
-        if (const auto m = createTable.match(s); m.hasMatch())
-            tables << m.captured(1);
-    }
-    const QList<LanguageRow> rows = options.translations ? languageRows() : QList<LanguageRow>();
-
     db::Connection connection(QStringLiteral("motavek-newdb"));
     connection.setDatabasePath(url);
     connection.open();
-    const QStringList present = connection.tableNames();
-    for (const QString& t : std::as_const(tables)) {
-        if (present.contains(t, Qt::CaseInsensitive))
-            throw db::DbError(
-                QStringLiteral("The database %1 already holds the table %2; it was left as it is.").arg(shown, t));
-    }
-    const db::Engine engine = connection.engine();
-    db::Transaction t(connection);
-    for (const QString& s : db::SqlDialect::engineSetup(engine) + db::SqlDialect::schemaFor(layout, engine))
-        connection.execute(s);
-    db::Statement insert(connection,
-                         QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
-    writeLanguageRows(insert, rows, options.english);
-    if (options.companyRow)
-        connection.execute(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
-    t.commit();
-    // Other programs on the database (psql, reports) find the folding "like" too; only the
-    // database's owner may say so, and the program's own connections say it themselves.
-    try {
-        db::Statement name(connection, QStringLiteral("SELECT current_database()"));
-        if (name.step())
-            connection.execute(QStringLiteral("ALTER DATABASE \"%1\" SET search_path = public, pg_catalog")
-                                   .arg(name.text(0).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
-    } catch (const db::DbError&) {
-    }
+    refuseLayoutTables(connection);
+    writeNewDatabase(connection, options);
+    shareFoldingLike(connection);
 }
 
 } // namespace
@@ -146,9 +177,6 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
         return createOnServer(path, options);
     if (QFileInfo::exists(path))
         throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
-    const QStringList statements = schemaStatements();
-    const QList<LanguageRow> rows = options.translations ? languageRows() : QList<LanguageRow>();
-
     // Written under a temporary name and renamed at the end: a failure leaves nothing that
     // could be taken for a database.
     const QString temp = path + QStringLiteral(".new");
@@ -168,20 +196,12 @@ void createNewDatabase(const QString& path, const NewDatabaseOptions& options)
     if (!createPrivateFile(temp, &why))
         throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, why));
     try {
-        db::DatabaseFile file(temp, db::DatabaseFile::Mode::ReadWrite, QStringLiteral("Cannot create \"%1\"").arg(path));
-        file.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        file.exec(QStringLiteral("BEGIN"));
-        file.exec(QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
-        for (const QString& s : statements)
-            file.exec(s);
-        db::Statement insert = file.prepare(
-            QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
-        writeLanguageRows(insert, rows, options.english);
-        insert = db::Statement();
-        if (options.companyRow)
-            file.exec(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
-        file.exec(QStringLiteral("COMMIT"));
-        file.close();
+        db::Connection connection(QStringLiteral("motavek-newdb"));
+        connection.setDatabasePath(temp);
+        connection.open();
+        connection.execute(QStringLiteral("PRAGMA application_id=%1").arg(static_cast<qint32>(kUnfinishedDatabaseMark)));
+        writeNewDatabase(connection, options);
+        connection.close();
     } catch (...) {
         QFile::remove(temp);
         throw;

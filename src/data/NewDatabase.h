@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+namespace db {
+class Connection;
+}
 
 namespace data {
 
@@ -31,6 +36,24 @@ struct NewDatabaseOptions {
 // functions) into that existing, empty database; refuses one that holds any of our tables, and
 // a failure leaves it as it was.
 void createNewDatabase(const QString& path, const NewDatabaseOptions& options = {});
+
+// The pieces of a new database that the new-database path and the import share, written
+// through the program's own connection, so one path serves the file and the server.
+
+// The names of the layout's tables.
+QStringList layoutTables();
+// Refuses a database that already holds one of the layout's tables.
+void refuseLayoutTables(db::Connection& connection);
+// The layout, with what the engine needs before it (the server's collations and functions).
+// Call it inside a transaction.
+void writeLayout(db::Connection& connection);
+// The translation rows (Language: Turkish, or English), leaving out the keys in `skip` (lower
+// case). Gives the number of rows written. A failure names the key.
+qint64 writeLanguageRows(db::Connection& connection, const QList<LanguageRow>& rows, bool english,
+                         const QSet<QString>& skip = {});
+// After a server database was written and committed: other programs on it (psql, reports) find
+// the folding "like" too. Only the database's owner may say so; for anyone else it is left.
+void shareFoldingLike(db::Connection& connection);
 
 // The header mark (SQLite's application id, "MTVN") of a new database still being written: it
 // comes off once the file has its final name, so a temporary that carries it (or an empty one)

@@ -582,6 +582,42 @@ QStringList engineSetup(Engine engine)
     };
 }
 
+QString quotedName(const QString& name, Engine engine)
+{
+    QString n = name;
+    if (engine == Engine::PostgreSQL) {
+        for (QChar& c : n) {
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = c.toLower();
+        }
+    }
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString columnType(const QString& kind, Engine engine)
+{
+    return engine == Engine::SQLite ? kind : serverType(kind);
+}
+
+QString continueNumbering(const QString& table, const QString& column, Engine engine)
+{
+    if (engine == Engine::SQLite)
+        return {};
+    // pg_get_serial_sequence reads the table as a name (folded) and the column literally.
+    const QString col = quotedName(column, engine);
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), greatest(coalesce(max(%3), 0), 0) + 1, false) "
+                          "FROM %4")
+        .arg(quoted(quotedName(table, engine)), quoted(col.mid(1, col.size() - 2)), col, quotedName(table, engine));
+}
+
+QStringList bulkLoadSetup(Engine engine)
+{
+    if (engine == Engine::SQLite)
+        return {QStringLiteral("PRAGMA cache_size=-65536")}; // the contract indexes stay off the disk
+    return {};
+}
+
 QString declaredTypeFromServer(const QString& serverType)
 {
     static const QRegularExpression varchar(QStringLiteral(R"(^character varying\((\d+)\)$)"));

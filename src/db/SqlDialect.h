@@ -105,6 +105,20 @@ QStringList engineSetup(Engine engine);
 // as format_type() names it.
 QString declaredTypeFromServer(const QString& serverType);
 
+// A table's or column's name as a statement writes it, quoted, meaning what the same name
+// unquoted means (the server folds an unquoted name's ASCII letters to lower case), so a name
+// with a space or a reserved word works on both.
+QString quotedName(const QString& name, Engine engine);
+// A column type of our layout ("VARCHAR(255)", "DOUBLE", "DATE", "TIME", "BLOB", "INTEGER", "TEXT")
+// as the engine declares it.
+QString columnType(const QString& kind, Engine engine);
+// After rows were written with their own numbers: the statement that makes the next number
+// `column` of `table` gives follow the largest one stored (a row comes back on the server);
+// empty on SQLite, whose AUTOINCREMENT follows by itself.
+QString continueNumbering(const QString& table, const QString& column, Engine engine);
+// Settings for writing many rows in one transaction (a larger page cache on SQLite).
+QStringList bulkLoadSetup(Engine engine);
+
 // A statement with "?", "?NNN", ":Name", "@Name" and "$Name" parameters written with the
 // server's "$n" (outside quotes and comments; "::" is a cast), cut at its first ";". `names` gets
 // each $n's name with its mark (empty for "?"); one name used twice is one parameter.

@@ -2,15 +2,19 @@
 
 #include "data/NewDatabase.h"
 
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
 #include "db/Field.h"
+#include "db/SqlDialect.h"
+#include "db/Transaction.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
 #include <cerrno>
@@ -61,14 +65,47 @@ struct TargetColumn {
     QString name;
     Target kind;
     bool key;
+    int length = -1; // a VARCHAR's declared length
 };
 
-QList<TargetColumn> targetColumns(db::DatabaseFile& db, const QString& table)
+// The columns of a table of an old SQLite file.
+QList<TargetColumn> sqliteColumns(db::DatabaseFile& db, const QString& table)
 {
     db::Statement s = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
     QList<TargetColumn> out;
     while (s.step())
         out.append({s.text(1), targetOf(s.text(2)), s.integer(5) != 0});
+    if (out.isEmpty())
+        throw db::DbError(QStringLiteral("The new database has no table %1.").arg(table));
+    return out;
+}
+
+// The auto-numbered key of a table of our layout, or empty.
+QString layoutKey(const QString& table)
+{
+    static const QRegularExpression key(QStringLiteral(R"((?:\(|,)\s*(\w+)\s+INTEGER\s+PRIMARY\s+KEY\s+AUTOINCREMENT)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& s : schemaStatementsFor(table)) {
+        if (const auto m = key.match(s); m.hasMatch())
+            return m.captured(1);
+    }
+    return {};
+}
+
+// The columns of a table of the new database, as either engine declares them.
+QList<TargetColumn> targetColumns(db::Connection& db, const QString& table)
+{
+    db::Statement s(db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db::SqlDialect::quotedName(table, db.engine())));
+    s.step();
+    const QString key = layoutKey(table);
+    static const QRegularExpression varchar(QStringLiteral(R"(^VARCHAR\((\d+)\))"), QRegularExpression::CaseInsensitiveOption);
+    QList<TargetColumn> out;
+    for (int i = 0; i < s.columnCount(); ++i) {
+        const QString type = s.declaredType(i);
+        const auto m = varchar.match(type);
+        out.append({s.columnName(i), targetOf(type), !key.isEmpty() && s.columnName(i).compare(key, Qt::CaseInsensitive) == 0,
+                    m.hasMatch() ? m.captured(1).toInt() : -1});
+    }
     if (out.isEmpty())
         throw db::DbError(QStringLiteral("The new database has no table %1.").arg(table));
     return out;
@@ -160,7 +197,7 @@ public:
     SqliteTable(db::DatabaseFile& db, const QString& table)
         : m_stmt(db.prepare(QStringLiteral("SELECT * FROM %1").arg(quoted(table))))
     {
-        for (const TargetColumn& c : targetColumns(db, table)) {
+        for (const TargetColumn& c : sqliteColumns(db, table)) {
             SourceType t = SourceType::Text;
             switch (c.kind) {
             case Target::Integer: t = SourceType::Integer; break;
@@ -210,13 +247,13 @@ public:
         if (!QFileInfo(path).isFile())
             throw db::DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
         m_db = db::DatabaseFile(path, db::DatabaseFile::Mode::ReadOnly, QStringLiteral("\"%1\" cannot be opened").arg(path));
-        db::Statement s = m_db.prepare(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
         try {
+            db::Statement s = m_db.prepare(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
             while (s.step())
                 m_tables << s.text(0);
         } catch (const db::DbError& e) {
-            throw db::DbError(QStringLiteral("\"%1\" cannot be read: %2").arg(path, e.message()));
+            throw db::DbError(QStringLiteral("\"%1\" cannot be read, the file is damaged: %2").arg(path, e.message()));
         }
     }
     QString fileName() const override { return m_path; }
@@ -245,7 +282,7 @@ std::unique_ptr<RowSource> openSqliteFile(const QString& path)
     return std::make_unique<SqliteFile>(path);
 }
 
-CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::DatabaseFile& db, const QString& targetTable)
+CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Connection& db, const QString& targetTable)
 {
     const QList<TargetColumn> targets = targetColumns(db, targetTable);
     const QList<SourceColumn> sources = reader.columns();
@@ -255,7 +292,12 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Databas
     QStringList names;
     QSet<QString> matched;
     int keySource = -1;
+    QString keyColumn;
+    QList<int> lengths; // per bound parameter: the new column's declared length
+    const db::Engine engine = db.engine();
     for (const TargetColumn& t : targets) {
+        if (t.key)
+            keyColumn = t.name;
         int found = -1;
         for (int i = 0; i < sources.size(); ++i) {
             if (sources[i].name.compare(t.name, Qt::CaseInsensitive) == 0) {
@@ -272,7 +314,8 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Databas
             keySource = found;
         sourceIndex << found;
         kinds << t.kind;
-        names << quoted(t.name);
+        lengths << t.length;
+        names << db::SqlDialect::quotedName(t.name, engine);
     }
     for (const SourceColumn& s : sources) {
         if (!matched.contains(s.name.toLower()))
@@ -282,10 +325,11 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Databas
     for (int i = 1; i <= names.size(); ++i)
         params << QStringLiteral("?%1").arg(i);
     const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(targetTable))
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::SqlDialect::quotedName(targetTable, engine))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoted(targetTable), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-    db::Statement insert = db.prepare(sql);
+              .arg(db::SqlDialect::quotedName(targetTable, engine), names.join(QLatin1Char(',')),
+                   params.join(QLatin1Char(',')));
+    db::Statement insert(db, sql);
     const qint64 expected = reader.expectedRows();
     QVariantList row;
     for (;;) {
@@ -299,8 +343,18 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Databas
             throw db::DbError(QStringLiteral("Table %1: the file lists %2 rows, but more can be read: the file is damaged.")
                                   .arg(sourceTable).arg(expected));
         const qint64 number = result.rows + 1;
-        for (int p = 0; p < sourceIndex.size(); ++p)
-            bindValue(insert, p + 1, row.value(sourceIndex[p]), kinds[p]);
+        for (int p = 0; p < sourceIndex.size(); ++p) {
+            const QVariant& v = row.value(sourceIndex[p]);
+            // SQLite keeps a fraction in a whole-number column as it is; the server would round it.
+            if (engine == db::Engine::PostgreSQL && kinds[p] == Target::Integer && v.userType() == QMetaType::Double
+                && v.toDouble() != std::trunc(v.toDouble()))
+                throw db::DbError(QStringLiteral("Table %1, row %2: column %3: %4 is not a whole number, and the column "
+                                                 "keeps whole numbers only")
+                                      .arg(sourceTable)
+                                      .arg(number)
+                                      .arg(sources[sourceIndex[p]].name, numberText(v.toDouble())));
+            bindValue(insert, p + 1, v, kinds[p]);
+        }
         try {
             insert.run();
         } catch (const db::DbError& e) {
@@ -310,6 +364,19 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Databas
             if (db::isTypeMismatch(e) && keySource >= 0)
                 msg = QStringLiteral("column %1: the row number \"%2\" is not a whole number")
                           .arg(sources[keySource].name, row.value(keySource).toString());
+            // The server keeps a text within its column's length (SQLite does not) and does not
+            // say which column was too short.
+            if (e.sqlState() == QLatin1String("22001")) {
+                for (int p = 0; p < sourceIndex.size(); ++p) {
+                    const QString text = row.value(sourceIndex[p]).toString();
+                    if (lengths[p] >= 0 && text.size() > lengths[p]) {
+                        msg = QStringLiteral("column %1: the text \"%2\" is longer than the %3 characters the new column takes")
+                                  .arg(sources[sourceIndex[p]].name, text.size() > 40 ? text.left(40) + QStringLiteral("...") : text)
+                                  .arg(lengths[p]);
+                        break;
+                    }
+                }
+            }
             throw db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(number).arg(msg));
         }
         insert.reset();
@@ -319,10 +386,16 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Databas
     if (expected >= 0 && result.rows != expected)
         throw db::DbError(QStringLiteral("Table %1: only %2 of the %3 rows the file lists can be read: the file is damaged.")
                               .arg(sourceTable).arg(result.rows).arg(expected));
+    // Rows kept their numbers: the next one the program stores follows the largest.
+    if (!keyColumn.isEmpty()) {
+        const QString follow = db::SqlDialect::continueNumbering(targetTable, keyColumn, engine);
+        if (!follow.isEmpty())
+            db::Statement(db, follow).run();
+    }
     return result;
 }
 
-CopyResult copyTableAs(RowSource& source, const QString& table, db::DatabaseFile& db, const QString& targetTable)
+CopyResult copyTableAs(RowSource& source, const QString& table, db::Connection& db, const QString& targetTable)
 {
     std::unique_ptr<TableReader> reader = source.openTable(table);
     if (!reader)
@@ -340,9 +413,11 @@ CopyResult copyTableAs(RowSource& source, const QString& table, db::DatabaseFile
         case SourceType::Time: type = "TIME"; break;
         case SourceType::Bytes: type = "BLOB"; break;
         }
-        defs << quoted(c.name) + QLatin1Char(' ') + QLatin1String(type);
+        defs << db::SqlDialect::quotedName(c.name, db.engine()) + QLatin1Char(' ')
+                    + db::SqlDialect::columnType(QLatin1String(type), db.engine());
     }
-    db.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(targetTable), defs.join(QLatin1String(", "))));
+    db.execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                   .arg(db::SqlDialect::quotedName(targetTable, db.engine()), defs.join(QLatin1String(", "))));
     return copyRows(*reader, table, db, targetTable);
 }
 
@@ -443,26 +518,78 @@ void requireContracts(RowSource& source)
                               .arg(source.fileName()));
 }
 
-// Fills the marked temporary made by createTemporary, all in one transaction.
-ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource& source, const NewDatabaseOptions& options,
+// Where an import writes: a new file, under a temporary name until it is complete, or an empty
+// database on a server, written in one transaction.
+class ImportTarget {
+public:
+    explicit ImportTarget(const QString& location)
+        : m_location(location), m_server(db::SqlDialect::engineOf(location) == db::Engine::PostgreSQL)
+    {
+        if (m_server) {
+            // Refused before anything is read; the writing checks again in its transaction.
+            db::Connection connection(QStringLiteral("motavek-newdb"));
+            connect(connection);
+            return;
+        }
+        if (QFileInfo::exists(location))
+            throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(location));
+        m_temp = location + QStringLiteral(".new");
+        clearLeftovers(m_temp);
+        createTemporary(m_temp, location);
+        m_pending = true;
+    }
+    ~ImportTarget()
+    {
+        if (m_pending)
+            discard(m_temp);
+    }
+    ImportTarget(const ImportTarget&) = delete;
+    ImportTarget& operator=(const ImportTarget&) = delete;
+
+    QString location() const { return m_location; }
+
+    // Opens the connection the rows go through.
+    void connect(db::Connection& connection) const
+    {
+        connection.setDatabasePath(m_server ? m_location : m_temp);
+        try {
+            connection.open();
+        } catch (const db::DbError& e) {
+            throw db::DbError(m_server ? e.message()
+                                       : QStringLiteral("Cannot create \"%1\": %2").arg(m_location, e.message()));
+        }
+        if (m_server)
+            refuseLayoutTables(connection);
+    }
+
+    // The rows are in (and committed): the file takes its name.
+    void finished();
+
+private:
+    QString m_location;
+    QString m_temp;
+    bool m_server;
+    bool m_pending = false;
+};
+
+// Writes the layout and the old rows through `target`'s connection, all in one transaction.
+ImportSummary writeDatabase(const ImportTarget& target, RowSource& source, const NewDatabaseOptions& options,
                             ReadWatch* watch)
 {
-    const QStringList statements = schemaStatements();
     const QList<LanguageRow> shipped = languageRows();
     ImportSummary summary;
-    db::DatabaseFile file(temp, db::DatabaseFile::Mode::ReadWrite, QStringLiteral("Cannot create \"%1\"").arg(path));
-    file.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    // The contract indexes are filled row by row: a larger cache keeps them off the disk.
-    file.exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    file.exec(QStringLiteral("BEGIN"));
-    for (const QString& s : statements)
-        file.exec(s);
+    db::Connection connection(QStringLiteral("motavek-newdb"));
+    target.connect(connection);
+    for (const QString& s : db::SqlDialect::bulkLoadSetup(connection.engine()))
+        connection.execute(s);
+    db::Transaction transaction(connection);
+    writeLayout(connection);
 
     auto copyTable = [&](const QString& name) -> const ImportSummary::Table& {
         ImportSummary::Table t;
         t.name = name;
         if (std::unique_ptr<TableReader> reader = source.openTable(t.name)) {
-            const CopyResult r = copyRows(*reader, t.name, file, t.name);
+            const CopyResult r = copyRows(*reader, t.name, connection, t.name);
             t.inOld = true;
             t.rows = r.rows;
             t.leftOut = r.leftOut;
@@ -480,45 +607,30 @@ ImportSummary writeDatabase(const QString& temp, const QString& path, RowSource&
     if (options.translations) {
         QSet<QString> have;
         {
-            db::Statement s = file.prepare(QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
+            db::Statement s(connection, QStringLiteral("SELECT Degisken FROM Language_Tbl WHERE Degisken IS NOT NULL"));
             while (s.step())
                 have.insert(s.text(0).toLower());
         }
-        db::Statement ins = file.prepare(QStringLiteral("INSERT INTO Language_Tbl (Degisken, English, Language) VALUES (?1, ?2, ?3)"));
-        for (const LanguageRow& r : shipped) {
-            if (have.contains(r.key.toLower()))
-                continue;
-            ins.bindText(1, r.key);
-            ins.bindText(2, r.english);
-            ins.bindText(3, options.english ? r.english : r.turkish);
-            try {
-                ins.run();
-            } catch (const db::DbError& e) {
-                throw db::DbError(QStringLiteral("Language_Tbl, key %1: %2").arg(r.key, e.message()));
-            }
-            ins.reset();
-            if (languageInOld)
-                ++summary.languageRowsAdded;
-            else
-                ++summary.languageRowsShipped;
-        }
+        const qint64 added = writeLanguageRows(connection, shipped, options.english, have);
+        (languageInOld ? summary.languageRowsAdded : summary.languageRowsShipped) = added;
     }
 
     {
-        db::Statement s = file.prepare(QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
-                                                      "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
+        db::Statement s(connection, QStringLiteral("SELECT count(*) FROM Kira_Aksesuar a WHERE NOT EXISTS "
+                                                   "(SELECT 1 FROM Sozlesme s WHERE s.Kimlik = a.Islem_no)"));
         if (s.step())
             summary.orphanAccessories = s.integer(0);
     }
     if (options.companyRow) {
-        db::Statement s = file.prepare(QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
+        db::Statement s(connection, QStringLiteral("SELECT count(*) FROM Firma_Bilgisi"));
         if (s.step() && s.integer(0) == 0) {
-            file.exec(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
+            connection.execute(QStringLiteral("INSERT INTO Firma_Bilgisi DEFAULT VALUES"));
             summary.companyRowAdded = true;
         }
     }
-    file.exec(QStringLiteral("COMMIT"));
-    file.close();
+    transaction.commit();
+    shareFoldingLike(connection);
+    connection.close();
     return summary;
 }
 
@@ -533,6 +645,14 @@ void finish(const QString& temp, const QString& path)
     db::DatabaseFile file(path, db::DatabaseFile::Mode::ReadWrite,
                           QStringLiteral("\"%1\" was written but cannot be opened").arg(path));
     file.exec(QStringLiteral("PRAGMA application_id=0"));
+}
+
+void ImportTarget::finished()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    finish(m_temp, m_location);
 }
 
 QByteArray encode(const ImportSummary& s)
@@ -575,7 +695,7 @@ void writeAll(int fd, const QByteArray& data)
 
 // The reading child: libmdb under a memory cap, its complaints caught in a file of their own, the
 // outcome back through `fd`: 'S' and the summary, 'E' and a message, or 'M' (out of memory).
-[[noreturn]] void runChild(int fd, pid_t parent, const QString& temp, const QString& path, const QString& accessPath,
+[[noreturn]] void runChild(int fd, pid_t parent, const ImportTarget& target, const QString& accessPath,
                            const NewDatabaseOptions& options, [[maybe_unused]] const ReadLimits& limits, ReadWatch* watch)
 {
     // Dies with the tool rather than writing on unwatched.
@@ -603,7 +723,7 @@ void writeAll(int fd, const QByteArray& data)
         }
         std::unique_ptr<RowSource> source = openAccessFile(accessPath, watch);
         requireContracts(*source);
-        out = 'S' + encode(writeDatabase(temp, path, *source, options, watch));
+        out = 'S' + encode(writeDatabase(target, *source, options, watch));
     } catch (const db::DbError& e) {
         out = 'E' + e.message().toUtf8();
     } catch (const std::bad_alloc&) {
@@ -619,41 +739,29 @@ void writeAll(int fd, const QByteArray& data)
 
 ImportSummary importDatabase(const QString& path, RowSource& source, const NewDatabaseOptions& options)
 {
-    if (QFileInfo::exists(path))
+    if (db::SqlDialect::engineOf(path) == db::Engine::SQLite && QFileInfo::exists(path))
         throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
     requireContracts(source);
-    // Written under a temporary name and renamed at the end: a failure leaves no file.
-    const QString temp = path + QStringLiteral(".new");
-    clearLeftovers(temp);
-    createTemporary(temp, path);
-    ImportSummary summary;
-    try {
-        summary = writeDatabase(temp, path, source, options, nullptr);
-    } catch (...) {
-        discard(temp);
-        throw;
-    }
-    finish(temp, path);
+    ImportTarget target(path);
+    ImportSummary summary = writeDatabase(target, source, options, nullptr);
+    target.finished();
     return summary;
 }
 
 ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options,
                                const ReadLimits& limits)
 {
-    if (QFileInfo::exists(path))
+    if (db::SqlDialect::engineOf(path) == db::Engine::SQLite && QFileInfo::exists(path))
         throw db::DbError(QStringLiteral("The file \"%1\" already exists; it was left as it is.").arg(path));
     if (!QFileInfo(accessPath).isFile())
         throw db::DbError(QStringLiteral("The Access file \"%1\" does not exist.").arg(accessPath));
-    const QString temp = path + QStringLiteral(".new");
-    clearLeftovers(temp);
-    createTemporary(temp, path);
+    ImportTarget target(path);
 
     void* shared = mmap(nullptr, sizeof(ReadWatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     int fds[2] = {-1, -1};
     if (shared == MAP_FAILED || pipe2(fds, O_CLOEXEC) != 0) {
         if (shared != MAP_FAILED)
             munmap(shared, sizeof(ReadWatch));
-        discard(temp);
         throw db::DbError(QStringLiteral("Cannot start reading \"%1\": %2").arg(accessPath, QString::fromLocal8Bit(std::strerror(errno))));
     }
     auto* watch = new (shared) ReadWatch;
@@ -662,13 +770,12 @@ ImportSummary importAccessFile(const QString& path, const QString& accessPath, c
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(fds[0]);
-        runChild(fds[1], parent, temp, path, accessPath, options, limits, watch);
+        runChild(fds[1], parent, target, accessPath, options, limits, watch);
     }
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
         munmap(shared, sizeof(ReadWatch));
-        discard(temp);
         throw db::DbError(QStringLiteral("Cannot start reading \"%1\": %2").arg(accessPath, QString::fromLocal8Bit(std::strerror(errno))));
     }
 
@@ -711,10 +818,9 @@ ImportSummary importAccessFile(const QString& path, const QString& accessPath, c
                                           : QStringLiteral("while reading the table %1").arg(table);
     ImportSummary summary;
     if (!stalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got.startsWith('S') && decode(got.mid(1), &summary)) {
-        finish(temp, path);
+        target.finished();
         return summary;
     }
-    discard(temp);
     if (stalled)
         throw db::DbError(QStringLiteral("Reading the Access file \"%1\" stopped moving for %2 seconds %3: the file is damaged.")
                               .arg(accessPath).arg(limits.stallSeconds).arg(where));
@@ -727,6 +833,37 @@ ImportSummary importAccessFile(const QString& path, const QString& accessPath, c
         throw db::DbError(QStringLiteral("Reading the Access file \"%1\" broke off %2 (%3): the file is damaged.")
                               .arg(accessPath, where, QString::fromLocal8Bit(strsignal(WTERMSIG(status)))));
     throw db::DbError(QStringLiteral("Reading the Access file \"%1\" broke off %2: the file is damaged.").arg(accessPath, where));
+}
+
+OldFileKind oldFileKind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw db::DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    if (!info.isFile())
+        throw db::DbError(QStringLiteral("\"%1\" is not a file.").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("\"%1\" cannot be read: %2").arg(path, f.errorString()));
+    const QByteArray head = f.read(20);
+    if (head.isEmpty())
+        throw db::DbError(QStringLiteral("\"%1\" is empty: it is neither an Access nor a SQLite database.").arg(path));
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return OldFileKind::Sqlite;
+    // Jet 3 and 4 (.mdb) and ACE (.accdb): a page number 0, then the engine's name.
+    const QByteArray engine = head.mid(4, 15);
+    if (head.startsWith(QByteArray("\0\1\0\0", 4)) && (engine == "Standard Jet DB" || engine == "Standard ACE DB"))
+        return OldFileKind::Access;
+    throw db::DbError(QStringLiteral("\"%1\" is neither an Access nor a SQLite database (its first bytes are neither's).")
+                          .arg(path));
+}
+
+ImportSummary importOldFile(const QString& target, const QString& oldPath, const NewDatabaseOptions& options)
+{
+    if (oldFileKind(oldPath) == OldFileKind::Access)
+        return importAccessFile(target, oldPath, options);
+    std::unique_ptr<RowSource> source = openSqliteFile(oldPath);
+    return importDatabase(target, *source, options);
 }
 
 } // namespace data

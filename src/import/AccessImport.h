@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace db {
-class DatabaseFile;
+class Connection;
 }
 
 namespace data {
@@ -69,14 +69,15 @@ struct CopyResult {
     QStringList notInOld; // target columns the old table lacks (left empty)
 };
 
-// Copies every row of `reader` into `targetTable` of `db` (which exists), matching columns by
-// name with letter case ignored and converting each value to the target column's declared type.
-// A failure throws db::DbError naming the table, the row number (from 1) and the column.
-CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::DatabaseFile& db, const QString& targetTable);
+// Copies every row of `reader` into `targetTable` of `db` (which exists; a file or a server),
+// matching columns by name with letter case ignored and converting each value to the target
+// column's declared type. Rows keep their numbers, and the table's auto-number goes on after the
+// largest. A failure throws db::DbError naming the table, the row number (from 1) and the column.
+CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Connection& db, const QString& targetTable);
 
 // Creates `targetTable` in `db` with the shape of the old table (INTEGER, DOUBLE, VARCHAR, TEXT,
 // DATE, TIME, BLOB) and copies its rows into it. Run it inside a transaction: each row is one write.
-CopyResult copyTableAs(RowSource& source, const QString& table, db::DatabaseFile& db, const QString& targetTable);
+CopyResult copyTableAs(RowSource& source, const QString& table, db::Connection& db, const QString& targetTable);
 
 struct ImportSummary {
     struct Table {
@@ -99,6 +100,8 @@ struct ImportSummary {
 // All or nothing: refuses an existing file, and a failure leaves no file. The file is written as
 // `path`.new (readable by its owner only) and renamed when complete; a `path`.new that an
 // interrupted import left is removed first, any other file of that name is refused, never deleted.
+// Given a "postgresql://" URL, writes into that existing, empty database in one transaction:
+// one that holds any of our tables is refused, and a failure leaves it as it was.
 // Throws db::DbError.
 ImportSummary importDatabase(const QString& path, RowSource& source, const NewDatabaseOptions& options = {});
 
@@ -112,5 +115,15 @@ struct ReadLimits {
 // stops moving or runs out of memory; the refusal names the table being read.
 ImportSummary importAccessFile(const QString& path, const QString& accessPath, const NewDatabaseOptions& options = {},
                                const ReadLimits& limits = {});
+
+// What an old database file is, told by its first bytes (an office's SQLite file bears the old
+// Access file's name).
+enum class OldFileKind { Access, Sqlite };
+// Throws db::DbError naming the file when it is missing, empty, unreadable or neither kind.
+OldFileKind oldFileKind(const QString& path);
+
+// The import of `oldPath`, an Access file or a SQLite file, into a new file or an empty server
+// database at `target` (see importDatabase and importAccessFile).
+ImportSummary importOldFile(const QString& target, const QString& oldPath, const NewDatabaseOptions& options = {});
 
 } // namespace data

@@ -4,8 +4,10 @@
 
 #include "import/AccessImport.h"
 #include "import/MdbReader.h"
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,11 +81,13 @@ class TestImport : public QObject {
         const QString target = m_dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".sqlite"));
         QFile::remove(target);
         std::unique_ptr<data::RowSource> source = data::openAccessFile(file);
-        db::DatabaseFile db(target, db::DatabaseFile::Mode::Create);
-        db.exec(QStringLiteral("BEGIN"));
+        db::DatabaseFile(target, db::DatabaseFile::Mode::Create).close();
+        db::Connection db;
+        db.setDatabasePath(target);
+        db::Transaction transaction(db);
         for (const QString& t : tables)
             data::copyTableAs(*source, t, db, t);
-        db.exec(QStringLiteral("COMMIT"));
+        transaction.commit();
         return target;
     }
 
@@ -227,6 +231,62 @@ private slots:
         } catch (const db::DbError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + ".new"));
+    }
+
+    void theOldFileIsToldByItsFirstBytes_data()
+    {
+        QTest::addColumn<QString>("made"); // how the old file is made: a fixture, "sqlite", "none", "folder" or its text
+        QTest::addColumn<int>("kind");     // data::OldFileKind, or -1: refused
+        QTest::addColumn<QString>("said"); // the refusal names the file and says this
+        QTest::newRow("Access, Jet 3") << "access/nwind.mdb" << int(data::OldFileKind::Access) << "";
+        QTest::newRow("Access, Jet 4") << "access/DateTestDatabase.mdb" << int(data::OldFileKind::Access) << "";
+        QTest::newRow("SQLite under the Access name") << "sqlite" << int(data::OldFileKind::Sqlite) << "";
+        QTest::newRow("empty file") << "" << -1 << "is empty";
+        QTest::newRow("text file") << "Standard Jet DB, said a text\n" << -1 << "neither an Access nor a SQLite database";
+        QTest::newRow("older SQLite") << "** This file contains an SQLite 2.1 database **" << -1
+                                      << "neither an Access nor a SQLite database";
+        QTest::newRow("missing file") << "none" << -1 << "does not exist";
+        QTest::newRow("folder") << "folder" << -1 << "is not a file";
+    }
+    void theOldFileIsToldByItsFirstBytes()
+    {
+        QFETCH(QString, made);
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(',');
+        QString old = m_dir.filePath(QStringLiteral("kind-%1/OtoFilo_Sozlesme.mdb").arg(tag));
+        QVERIFY(QDir().mkpath(QFileInfo(old).path()));
+        if (made.startsWith(QLatin1String("access/"))) {
+            const QString dir = testing::fixturesDir();
+            if (dir.isEmpty() || !QFile::exists(QDir(dir).filePath(made)))
+                SKIP_UNLESS_CI("The shared fixtures (../shared/fixtures/access) are not here.");
+            QVERIFY(QFile::copy(QDir(dir).filePath(made), old));
+        } else if (made == QLatin1String("sqlite")) {
+            data::createNewDatabase(old);
+        } else if (made == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(old));
+        } else if (made != QLatin1String("none")) {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(made.toUtf8());
+        }
+        if (kind >= 0) {
+            QCOMPARE(int(data::oldFileKind(old)), kind);
+            return;
+        }
+        try {
+            data::oldFileKind(old);
+            QFAIL("the file was taken for a database");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains(old) && e.message().contains(said), qPrintable(e.message()));
+        }
+        // The tool says the same and writes nothing.
+        const QString target = m_dir.filePath(QStringLiteral("kind-%1-new.mdb").arg(tag));
+        QString err;
+        QCOMPARE(run({target, "--import", old}, &err), 1);
+        QVERIFY2(err.startsWith("motavek-newdb: ") && err.contains(old) && err.contains(said), qPrintable(err));
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QFile::exists(target + ".new"));
     }

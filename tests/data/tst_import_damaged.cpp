@@ -1,6 +1,7 @@
 // Importing damaged Access files: copies of the shared fixtures, cut short, with pages zeroed or
 // bytes flipped, go through the tool. Each is imported whole or refused with a message; none
 // hangs, crashes or passes with rows missing.
+#include "support/AccessFixtures.h"
 #include "support/TestSupport.h"
 
 #include "import/AccessImport.h"
@@ -46,22 +47,7 @@ const Contracts* contractsOf(const QString& fixture)
 }
 
 // The fixture with its tables renamed; empty when the shared fixtures are not here.
-QByteArray contractFile(const Contracts& c)
-{
-    const QString dir = testing::fixturesDir();
-    if (dir.isEmpty())
-        return {};
-    QFile f(QDir(dir).filePath(QStringLiteral("access/") + QLatin1String(c.fixture)));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    for (const auto& r : c.renames) {
-        if (!bytes.contains(r.first))
-            return {};
-        bytes.replace(r.first, r.second);
-    }
-    return bytes;
-}
+QByteArray contractFile(const Contracts& c) { return testing::renamedAccessFixture(QLatin1String(c.fixture), c.renames); }
 
 int pageSize(const QByteArray& file) { return file.size() > 0x14 && file.at(0x14) == 0 ? 2048 : 4096; }
 
