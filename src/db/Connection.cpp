@@ -21,7 +21,8 @@ namespace {
 // Every other token takes exactly one character, so on a mismatch it is enough to let the last
 // "%" take one more character: at most text × pattern steps, whatever the pattern holds (a
 // search box must never freeze on "%a%a%a%a%x").
-bool likeMatch(const char16_t* p, const char16_t* pEnd, const char16_t* t, const char16_t* tEnd, char16_t esc)
+bool likeMatch(const char16_t* p, const char16_t* pEnd, const char16_t* t, const char16_t* tEnd,
+               char16_t esc)
 {
     const char16_t* starP = nullptr; // pattern just after the last "%" run
     const char16_t* starT = nullptr; // text where that "%" stopped taking characters
@@ -78,7 +79,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         esc = e.at(0).unicode();
     }
     auto text = [](sqlite3_value* v) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
     };
     // Fold both sides the same way; the escape character itself is not a letter we fold.
     const QString pattern = SqlDialect::foldCase(text(argv[0]));
@@ -95,7 +97,7 @@ int turkishCollation(void*, int len1, const void* s1, int len2, const void* s2)
 
 } // namespace
 
-Connection::Connection(QString name) : m_name(std::move(name)) { }
+Connection::Connection(QString name) : m_name(std::move(name)) {}
 
 Connection::~Connection() { close(); }
 
@@ -162,8 +164,8 @@ void Connection::openServer()
     pq().PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
     // A server that is a read-only copy takes no stores.
     PGresult* r = pq().PQexec(conn, "SHOW transaction_read_only");
-    m_serverReadOnly = pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1
-                       && QByteArray(pq().PQgetvalue(r, 0, 0)) == "on";
+    m_serverReadOnly =
+        pq().PQresultStatus(r) == PGRES_TUPLES_OK && pq().PQntuples(r) == 1 && QByteArray(pq().PQgetvalue(r, 0, 0)) == "on";
     pq().PQclear(r);
     m_pg = conn;
     m_depth = 0;
@@ -202,11 +204,11 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
     const QByteArray oid = QByteArray::number(tableOid);
     const char* values[] = {oid.constData()};
     PGresult* r = pq().PQexecParams(m_pg,
-                                    "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
-                                    "format_type(a.atttypid, a.atttypmod), col_description(c.oid, a.attnum) "
-                                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
-                                    "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
-                                    1, nullptr, values, nullptr, nullptr, 0);
+                               "SELECT c.relname, obj_description(c.oid, 'pg_class'), a.attnum, a.attname, "
+                               "format_type(a.atttypid, a.atttypmod), col_description(c.oid, a.attnum) "
+                               "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
+                               "WHERE c.oid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
+                               1, nullptr, values, nullptr, nullptr, 0);
     if (pq().PQresultStatus(r) != PGRES_TUPLES_OK || pq().PQntuples(r) == 0) {
         pq().PQclear(r); // an aborted transaction cannot read the catalog: the column stays unnamed
         return nullptr;
@@ -262,7 +264,8 @@ void Connection::open()
     }
 
     sqlite3* db = nullptr;
-    const int flags = (m_forceReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    const int flags = (m_forceReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                      | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
@@ -271,10 +274,8 @@ void Connection::open()
     }
     auto failOpen = [&](const DbError& e) {
         sqlite3_close(db);
-        const QString message =
-            QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, e.engineMessage());
-        DbError error =
-            e.reason() == DbError::Reason::Busy ? DbError(DbError::Reason::Busy, message) : DbError(message);
+        const QString message = QStringLiteral("Cannot open the database file \"%1\": %2").arg(m_path, e.engineMessage());
+        DbError error = e.reason() == DbError::Reason::Busy ? DbError(DbError::Reason::Busy, message) : DbError(message);
         error.setEngineDetail(e.sql(), e.engineMessage(), e.engineCode());
         throw error;
     };
@@ -302,8 +303,8 @@ void Connection::registerFunctions()
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(m_db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(m_db, SqlDialect::turkishCollation(), SQLITE_UTF8, nullptr, turkishCollation,
-                                         nullptr);
+        rc = sqlite3_create_collation_v2(m_db, SqlDialect::turkishCollation(), SQLITE_UTF8, nullptr,
+                                         turkishCollation, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = lastError();
         close();
@@ -357,9 +358,8 @@ QStringList Connection::tableNames()
             names << st.text(0);
         return names;
     }
-    Statement st(
-        *this,
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    Statement st(*this, QStringLiteral(
+                            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     QStringList names;
     while (st.step())
         names << st.text(0);

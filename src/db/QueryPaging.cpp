@@ -50,8 +50,7 @@ bool Query::isSortedDescending() const { return m_pager && m_pager->sortDescendi
 void Query::requireNotPaged(const char* what) const
 {
     if (m_pager)
-        throw DbError(
-            QStringLiteral("%1: a list read by pages cannot be changed (%2)").arg(m_name, QLatin1String(what)));
+        throw DbError(QStringLiteral("%1: a list read by pages cannot be changed (%2)").arg(m_name, QLatin1String(what)));
 }
 
 namespace {
@@ -59,7 +58,7 @@ namespace {
 // The order the list is read in: the sort chosen, else the statement's own, always ending on the
 // key so that every row has one place and the order read backwards is exactly the reverse.
 QList<SqlDialect::OrderTerm> effectiveOrder(const QString& keyField, const QList<SqlDialect::OrderTerm>& statementOrder,
-                                            const QString& sortField, bool sortDescending, bool sortIsText)
+                                             const QString& sortField, bool sortDescending, bool sortIsText)
 {
     QList<SqlDialect::OrderTerm> terms;
     if (!sortField.isEmpty()) {
@@ -181,8 +180,7 @@ qint64 Query::keyAt(int row) const
     if (!p.allKeys && static_cast<int>(p.front.size() + p.back.size()) >= p.count) {
         // Both ends meet: the list's keys are all known.
         const size_t keep = static_cast<size_t>(p.count) - p.front.size();
-        p.front.insert(p.front.end(), p.back.end() - static_cast<std::ptrdiff_t>(std::min(keep, p.back.size())),
-                       p.back.end());
+        p.front.insert(p.front.end(), p.back.end() - static_cast<std::ptrdiff_t>(std::min(keep, p.back.size())), p.back.end());
         p.back.clear();
         p.allKeys = true;
     }
@@ -198,8 +196,7 @@ bool Query::sortIsText() const
 std::vector<qint64> Query::readKeys(bool backwards, int limit) const
 {
     const Pager& p = *m_pager;
-    QList<SqlDialect::OrderTerm> order =
-        effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
+    QList<SqlDialect::OrderTerm> order = effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
     if (backwards)
         order = reversed(order);
     const bool sortHere = limit <= 0 && keyOrderOnly(order);
@@ -274,7 +271,7 @@ const Query::Row* Query::pagedRow(int row) const
                                            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
             p.pages.erase(oldest);
         }
-        it = p.pages.emplace(index, Pager::Page {std::move(rows), 0}).first;
+        it = p.pages.emplace(index, Pager::Page{std::move(rows), 0}).first;
     }
     it->second.used = ++p.clock;
     const Row& r = it->second.rows[static_cast<size_t>(row - index * p.pageSize)];
@@ -311,8 +308,7 @@ QString filterClause(const QList<Query::Filter>& filters)
                 withNull = true;
             marks << filterParam(f, i);
         }
-        QString part = marks.isEmpty() ? QStringLiteral("0")
-                                       : QStringLiteral("%1 IN (%2)").arg(filter.field, marks.join(QLatin1Char(',')));
+        QString part = marks.isEmpty() ? QStringLiteral("0") : QStringLiteral("%1 IN (%2)").arg(filter.field, marks.join(QLatin1Char(',')));
         if (withNull)
             part = QStringLiteral("(%1 OR %2 IS NULL)").arg(part, filter.field);
         parts << part;
@@ -380,8 +376,7 @@ std::vector<int> Query::rowsWhere(const QList<Filter>& filters) const
     if (!m_pager || !isActive() || recordCount() == 0)
         return out;
     Pager& p = *m_pager;
-    const QList<SqlDialect::OrderTerm> order =
-        effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
+    const QList<SqlDialect::OrderTerm> order = effectiveOrder(p.keyField, p.statementOrder, p.sortField, p.sortDescending, sortIsText());
     const bool sortHere = keyOrderOnly(order);
     Statement s(
         m_connection,

@@ -37,9 +37,8 @@ constexpr int kContracts = 3000;
 constexpr int kPage = 16;
 constexpr int kKept = 3;
 
-const char* const kList =
-    "Select Kimlik, Ad, Soyad, Arac_Plaka, Marka, Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km From Sozlesme"
-    " Where +Kimlik>0";
+const char* const kList = "Select Kimlik, Ad, Soyad, Arac_Plaka, Marka, Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km From Sozlesme"
+                          " Where +Kimlik>0";
 
 // Contracts with the spellings a real office has: one make typed three ways, Turkish first
 // letters, empty and missing values.
@@ -52,12 +51,11 @@ void fill(const QString& path)
     db::Statement ins(file, QStringLiteral("INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, "
                                            "Cikis_Tarihi, Cikis_Saati, Dondu, Cikis_Km)"
                                            " VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7, ?8)"));
-    const QStringList names {"Ahmet", "AHMET", "Çağla", "Cem",  "Işıl", "İsmail", "ismail", "Ismail",
-                             "Ömer",  "Oya",   "Şule",  "Sıla", "Zeki", "Ümit",   "ümit",   "Gülşen"};
-    const QStringList surnames {"Yılmaz", "Çelik", "Öz", "Er", "Kaya", "Şahin", "Ak", "Uç"};
-    const QStringList makes {"Tofaş", "TOFAŞ", "tofaş",  "Renault", "RENAULT", "Fiat",
-                             "ılgaz", "ILGAZ", "Çağdaş", "Dacia",   "",        "-"};
-    const QStringList states {"Döndü", "Kirada", "Rezervasyon"};
+    const QStringList names{"Ahmet", "AHMET", "Çağla", "Cem", "Işıl", "İsmail", "ismail", "Ismail", "Ömer", "Oya",
+                            "Şule", "Sıla", "Zeki", "Ümit", "ümit", "Gülşen"};
+    const QStringList surnames{"Yılmaz", "Çelik", "Öz", "Er", "Kaya", "Şahin", "Ak", "Uç"};
+    const QStringList makes{"Tofaş", "TOFAŞ", "tofaş", "Renault", "RENAULT", "Fiat", "ılgaz", "ILGAZ", "Çağdaş", "Dacia", "", "-"};
+    const QStringList states{"Döndü", "Kirada", "Rezervasyon"};
     std::mt19937 rng(7);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     for (int k = 0; k < kContracts; ++k) {
@@ -70,9 +68,7 @@ void fill(const QString& path)
         else
             ins.bindText(4, make);
         ins.bindText(5, QDate(2024, 1, 1).addDays(pick(700)).toString(Qt::ISODate));
-        ins.bindText(6, QStringLiteral("%1:%2:00")
-                            .arg(8 + pick(12), 2, 10, QLatin1Char('0'))
-                            .arg(pick(4) * 15, 2, 10, QLatin1Char('0')));
+        ins.bindText(6, QStringLiteral("%1:%2:00").arg(8 + pick(12), 2, 10, QLatin1Char('0')).arg(pick(4) * 15, 2, 10, QLatin1Char('0')));
         ins.bindText(7, states[pick(states.size())]);
         ins.bindInt(8, 1000 + pick(100000));
         ins.run();
@@ -116,7 +112,7 @@ void picture(QWidget* w, const QString& name)
 
 class StopAt : public ui::CsvProgress {
 public:
-    StopAt(QList<int>* seen, int stopAfter) : m_seen(seen), m_stopAfter(stopAfter) { }
+    StopAt(QList<int>* seen, int stopAfter) : m_seen(seen), m_stopAfter(stopAfter) {}
     bool update(int written, int) override
     {
         *m_seen << written;
@@ -189,7 +185,7 @@ private slots:
         // list: every way gives the rows of the plain read.
         QList<int> backward = upTo(kContracts);
         std::reverse(backward.begin(), backward.end());
-        QList<int> jumps {kContracts - 1, 0, kContracts / 2, kContracts - 2, 1, kContracts / 2 - 1, kContracts / 3};
+        QList<int> jumps{kContracts - 1, 0, kContracts / 2, kContracts - 2, 1, kContracts / 2 - 1, kContracts / 3};
         for (const QList<int>& walk : {upTo(kContracts), backward, jumps}) {
             const auto q = paged();
             q->sortBy(sortField, descending);
@@ -257,8 +253,7 @@ private slots:
         QCOMPARE(q->fieldByName("Kimlik").asInteger(), m_db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
         // A filter that finds a few rows, and one that finds none.
         const auto few = paged(QString::fromLatin1(kList) + " and Marka='Dacia' and Ad='Cem' Order by Kimlik Desc");
-        QCOMPARE(few->recordCount(),
-                 m_db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Dacia' and Ad='Cem'").toInt());
+        QCOMPARE(few->recordCount(), m_db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Dacia' and Ad='Cem'").toInt());
         const auto none = paged(QString::fromLatin1(kList) + " and Marka='Yok' Order by Kimlik Desc");
         QVERIFY(none->isEmpty());
         QCOMPARE(none->recNo(), -1);
@@ -333,10 +328,10 @@ private slots:
     void groupsAreCountedByTheDatabase_data()
     {
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("make") << QStringList {"Marka"};
-        QTest::newRow("name") << QStringList {"Ad"};
-        QTest::newRow("make, then name") << QStringList {"Marka", "Ad"};
-        QTest::newRow("date") << QStringList {"Cikis_Tarihi"};
+        QTest::newRow("make") << QStringList{"Marka"};
+        QTest::newRow("name") << QStringList{"Ad"};
+        QTest::newRow("make, then name") << QStringList{"Marka", "Ad"};
+        QTest::newRow("date") << QStringList{"Cikis_Tarihi"};
     }
     void groupsAreCountedByTheDatabase()
     {
@@ -360,8 +355,7 @@ private slots:
         // Top groups: the same captions and counts; the counts those of a folded GROUP BY.
         QCOMPARE(groups.rowCount(), wholeGroups.rowCount());
         QHash<QString, int> folded;
-        for (const QVariantList& row :
-             m_db.rows(QStringLiteral("SELECT %1, count(*) FROM Sozlesme GROUP BY 1 COLLATE BINARY").arg(fields[0])))
+        for (const QVariantList& row : m_db.rows(QStringLiteral("SELECT %1, count(*) FROM Sozlesme GROUP BY 1 COLLATE BINARY").arg(fields[0])))
             folded[db::SqlDialect::foldCase(row[0].toString())] += row[1].toInt();
         int total = 0;
         for (int r = 0; r < groups.rowCount(); ++r) {
@@ -377,8 +371,7 @@ private slots:
         QCOMPARE(total, kContracts);
 
         // Opened (as the tree opens them), every group holds what the whole list's group holds.
-        std::function<void(const QModelIndex&, const QModelIndex&)> compare = [&](const QModelIndex& a,
-                                                                                  const QModelIndex& b) {
+        std::function<void(const QModelIndex&, const QModelIndex&)> compare = [&](const QModelIndex& a, const QModelIndex& b) {
             if (groups.canFetchMore(a))
                 groups.fetchMore(a);
             QCOMPARE(groups.rowCount(a), wholeGroups.rowCount(b));
@@ -427,11 +420,9 @@ private slots:
         // The scroll bar spans the whole list.
         QCOMPARE(table->verticalScrollBar()->maximum() + table->verticalScrollBar()->pageStep(), kContracts);
         const auto shownKimlik = [&] {
-            return grid->model()
-                ->data(grid->model()->index(table->currentIndex().row(), grid->columnOf("Kimlik")))
-                .toLongLong();
+            return grid->model()->data(grid->model()->index(table->currentIndex().row(), grid->columnOf("Kimlik"))).toLongLong();
         };
-        for (const auto& keys : std::initializer_list<std::initializer_list<Qt::Key>> {
+        for (const auto& keys : std::initializer_list<std::initializer_list<Qt::Key>>{
                  {Qt::Key_End, Qt::Key_Up, Qt::Key_Up},
                  {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Down},
                  {Qt::Key_End, Qt::Key_PageUp}}) {
@@ -459,8 +450,7 @@ private slots:
         QCOMPARE(q->recNo(), 0);
         QCOMPARE(table->currentIndex().row(), 0);
         const auto firstName = [&](const char* direction) {
-            return plain(QStringLiteral("Select Ad From Sozlesme Order by Ad COLLATE TURKCE %1, Kimlik Desc")
-                             .arg(direction))
+            return plain(QStringLiteral("Select Ad From Sozlesme Order by Ad COLLATE TURKCE %1, Kimlik Desc").arg(direction))
                 ->fieldByName("Ad")
                 .asString();
         };
@@ -475,17 +465,13 @@ private slots:
 
     void theContractSearchListsEveryContract()
     {
-        testing::ContractWindow cw(
-            {}, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                               " INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Model, Tip, "
-                               "Cikis_Tarihi, Cikis_Saati,"
-                               " Donus_Tarihi, Donus_Saati, Dondu)"
-                               " SELECT rtrim(substr('AhmetAyşe Cem  ÇağlaŞule ', 1 + 5 * (i % 5), 5)), 'Yılmaz', "
-                               "'Sürücü', '48 AB ' || (100 + i % 450),"
-                               " rtrim(substr('Fiat   Tofaş  Renault', 1 + 7 * (i % 3), 7)), '2024', 'Egea', "
-                               "date('2024-01-01', '+' || (i / 4) || ' days'),"
-                               " '09:30:00', date('2024-01-03', '+' || (i / 4) || ' days'), '18:00:00', 'Döndü' FROM n")
-                    .arg(kContracts));
+        testing::ContractWindow cw({}, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+            " INSERT INTO Sozlesme (Ad, Soyad, Surucu_Ad_Soyad, Arac_Plaka, Marka, Model, Tip, Cikis_Tarihi, Cikis_Saati,"
+            " Donus_Tarihi, Donus_Saati, Dondu)"
+            " SELECT rtrim(substr('AhmetAyşe Cem  ÇağlaŞule ', 1 + 5 * (i % 5), 5)), 'Yılmaz', 'Sürücü', '48 AB ' || (100 + i % 450),"
+            " rtrim(substr('Fiat   Tofaş  Renault', 1 + 7 * (i % 3), 7)), '2024', 'Egea', date('2024-01-01', '+' || (i / 4) || ' days'),"
+            " '09:30:00', date('2024-01-03', '+' || (i / 4) || ' days'), '18:00:00', 'Döndü' FROM n").arg(kContracts));
         TFormSozlesme_Ara f(cw.context(), &cw.w());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -504,16 +490,13 @@ private slots:
         picture(&f, "search-contracts-every-contract");
         bar->setValue(bar->maximum());
         picture(&f, "search-contracts-every-contract-end");
-        QCOMPARE(f.dxDBGrid1->model()
-                     ->data(f.dxDBGrid1->model()->index(kContracts - 1, f.dxDBGrid1->columnOf("Kimlik")))
-                     .toLongLong(),
+        QCOMPARE(f.dxDBGrid1->model()->data(f.dxDBGrid1->model()->index(kContracts - 1, f.dxDBGrid1->columnOf("Kimlik"))).toLongLong(),
                  cw.db.scalar("SELECT min(Kimlik) FROM Sozlesme").toLongLong());
         f.dxDBGrid1->groupBy("Marka");
         const ui::GridGroupModel* groups = f.dxDBGrid1->groupModel();
         QCOMPARE(groups->rowCount(), 3);
         QCOMPARE(groups->index(0, 0).data().toString(),
-                 QStringLiteral("Marka: Fiat (%1)")
-                     .arg(cw.db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Fiat'").toInt()));
+                 QStringLiteral("Marka: Fiat (%1)").arg(cw.db.scalar("SELECT count(*) FROM Sozlesme WHERE Marka='Fiat'").toInt()));
         picture(&f, "search-contracts-every-contract-grouped");
     }
 
@@ -585,8 +568,7 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("before"));
         }
-        QCOMPARE(QDir(m_db.folder()).entryList({"*.csv*", ".*csv*"}, QDir::Files | QDir::Hidden).size(),
-                 earlier ? 1 : 0);
+        QCOMPARE(QDir(m_db.folder()).entryList({"*.csv*", ".*csv*"}, QDir::Files | QDir::Hidden).size(), earlier ? 1 : 0);
 
         // Not stopped: the whole list, as a plain read writes it.
         seen.clear();

@@ -30,12 +30,11 @@ private slots:
     {
         QTest::addColumn<bool>("dropTable");
         QTest::addColumn<QStringList>("dropColumns");
-        QTest::newRow("current layout") << false << QStringList {};
-        QTest::newRow("no accessories table") << true << QStringList {};
-        QTest::newRow("all four columns missing")
-            << false << QStringList {"Cikis_Ist", "Donus_Ist", "Cikis_Ben", "Donus_Ben"};
-        QTest::newRow("only the fuel columns missing") << false << QStringList {"Cikis_Ben", "Donus_Ben"};
-        QTest::newRow("oldest layout") << true << QStringList {"Cikis_Ist", "Donus_Ist", "Cikis_Ben", "Donus_Ben"};
+        QTest::newRow("current layout") << false << QStringList{};
+        QTest::newRow("no accessories table") << true << QStringList{};
+        QTest::newRow("all four columns missing") << false << QStringList{"Cikis_Ist", "Donus_Ist", "Cikis_Ben", "Donus_Ben"};
+        QTest::newRow("only the fuel columns missing") << false << QStringList{"Cikis_Ben", "Donus_Ben"};
+        QTest::newRow("oldest layout") << true << QStringList{"Cikis_Ist", "Donus_Ist", "Cikis_Ben", "Donus_Ben"};
     }
     void upgradeAddsOnlyWhatIsMissing()
     {
@@ -53,13 +52,11 @@ private slots:
 
         QCOMPARE(dm.Program_Yolu, QDir::toNativeSeparators(db.folder()));
         QCOMPARE(columnsOf(db, "Kira_Aksesuar"),
-                 (QStringList {"Kayit_no INTEGER", "Islem_no INTEGER", "Aksesuar_Adi VARCHAR(255)", "Oncesi VARCHAR(5)",
-                               "Sonrasi VARCHAR(5)"}));
-        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='Aksesuar_Isl_Inx'").toInt(),
-                 1);
+                 (QStringList{"Kayit_no INTEGER", "Islem_no INTEGER", "Aksesuar_Adi VARCHAR(255)", "Oncesi VARCHAR(5)",
+                              "Sonrasi VARCHAR(5)"}));
+        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='Aksesuar_Isl_Inx'").toInt(), 1);
         const QStringList cols = columnsOf(db, "Sozlesme");
-        for (const char* c :
-             {"Cikis_Ist VARCHAR(50)", "Donus_Ist VARCHAR(50)", "Cikis_Ben VARCHAR(15)", "Donus_Ben VARCHAR(15)"})
+        for (const char* c : {"Cikis_Ist VARCHAR(50)", "Donus_Ist VARCHAR(50)", "Cikis_Ben VARCHAR(15)", "Donus_Ben VARCHAR(15)"})
             QVERIFY2(cols.contains(QString::fromUtf8(c)), c);
         QCOMPARE(cols.size(), data::sozlesmeColumns().size());
         // What was there stays.
@@ -87,7 +84,7 @@ private slots:
         QVERIFY(!dm.Tablo_Eksik("kira_aksesuar"));
         QVERIFY(!dm.Alan_Eksik("sozlesme", "cikis_ist"));
         QVERIFY(dm.Alan_Eksik("Sozlesme", "Yok_Boyle"));
-        QCOMPARE(columnsOf(db, "Kira_Aksesuar"), QStringList {"Baska INTEGER"}); // kept, whatever its columns
+        QCOMPARE(columnsOf(db, "Kira_Aksesuar"), QStringList{"Baska INTEGER"}); // kept, whatever its columns
     }
 
     // A file made before an index of the layout gets it at start-up; one that cannot take it
