@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -525,6 +526,68 @@ private slots:
         QVERIFY(seen.size() > 2);
         QVERIFY(std::is_sorted(seen.begin(), seen.end()));
         QCOMPARE(seen.last(), kContracts);
+    }
+
+    // Written through in large pages by one statement: the same bytes as a plain read in any
+    // order, a short last page included, few rows held, and no statement left behind whether
+    // the writing ends or is stopped.
+    void csvReadsThroughWithOneStatement_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("sortField");
+        QTest::addColumn<QString>("plainOrder");
+        QTest::addColumn<int>("stopAfter"); // progress calls; 0: to the end
+        QTest::newRow("statement's order") << "" << "" << "Order by Kimlik Desc" << 0;
+        QTest::newRow("by name") << "" << "Ad" << "Order by Ad COLLATE TURKCE, Kimlik Desc" << 0;
+        QTest::newRow("by state, a short last page") << " and Marka<>'Dacia'" << "Dondu"
+                                                    << "Order by Dondu COLLATE TURKCE, Kimlik Desc" << 0;
+        QTest::newRow("stopped") << "" << "Ad" << "Order by Ad COLLATE TURKCE, Kimlik Desc" << 3;
+    }
+    void csvReadsThroughWithOneStatement()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, sortField);
+        QFETCH(QString, plainOrder);
+        QFETCH(int, stopAfter);
+        if (m_connection.handle() == nullptr)
+            QSKIP("the statements left open are counted on the SQLite file");
+        const auto whole = plain(QString::fromLatin1(kList) + where + ' ' + plainOrder);
+        ui::QueryTableModel wholeModel;
+        wholeModel.setQuery(whole.get());
+        const auto q = paged(QString::fromLatin1(kList) + where + " Order by Kimlik Desc");
+        q->sortBy(sortField, false);
+        QVERIFY(q->recordCount() % 1000 != 0 || where.isEmpty());
+        ui::QueryTableModel model;
+        model.setQuery(q.get());
+        const QList<int> columns = upTo(model.columnCount());
+        const auto statements = [this] {
+            int n = 0;
+            for (sqlite3_stmt* st = sqlite3_next_stmt(m_connection.handle(), nullptr); st;
+                 st = sqlite3_next_stmt(m_connection.handle(), st))
+                ++n;
+            return n;
+        };
+        const int before = statements();
+        int calls = 0;
+        int mostHeld = 0;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const bool written = ui::writeCsv(out, model, columns, ';', [&](int, int) {
+            mostHeld = std::max(mostHeld, q->rowsHeld());
+            // The statement is reset between pages: nothing holds the file from another desk.
+            for (sqlite3_stmt* st = sqlite3_next_stmt(m_connection.handle(), nullptr); st;
+                 st = sqlite3_next_stmt(m_connection.handle(), st))
+                [&] { QVERIFY2(!sqlite3_stmt_busy(st), sqlite3_sql(st)); }();
+            return stopAfter == 0 || ++calls < stopAfter;
+        });
+        QCOMPARE(written, stopAfter == 0);
+        QCOMPARE(statements(), before);
+        QVERIFY2(mostHeld <= 2 * 1000, qPrintable(QString::number(mostHeld)));
+        // Afterwards the list pages as before.
+        QVERIFY(q->rowsHeld() <= kPage * kKept);
+        QCOMPARE(q->valueAt(kPage + 1, 0), wholeModel.data(wholeModel.index(kPage + 1, 0), ui::QueryTableModel::RawValueRole));
+        if (stopAfter == 0)
+            QCOMPARE(out.data(), ui::toCsv(wholeModel, columns, ';'));
     }
 
     void csvExportStoppedLeavesNoFile_data()
