@@ -96,6 +96,9 @@ CREATE INDEX Sozlesme_Tip_Inx ON Sozlesme (Tip, Arac_Plaka, Marka);
 -- Contract search by out or return date.
 CREATE INDEX Sozlesme_Cikis_Inx ON Sozlesme (Cikis_Tarihi);
 CREATE INDEX Sozlesme_Donus_Inx ON Sozlesme (Donus_Tarihi);
+-- The rental state: the list sorted by it reads this index alone instead of every row, and the
+-- fleet board's late list takes the contracts on rent due back before today in return order.
+CREATE INDEX Sozlesme_Dondu_Inx ON Sozlesme (Dondu, Donus_Tarihi);
 
 CREATE TABLE Kira_Aksesuar (
   Kayit_no INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -169,15 +169,16 @@ QList<Rental> BoardData::readPeriod(const QDate& first, int days) const
     return readRentals(st, *this);
 }
 
+QString BoardData::lateSql()
+{
+    return QStringLiteral(
+               "Select %1 From Sozlesme Where Dondu=:Kirada and Donus_Tarihi<:Yarin Order by Donus_Tarihi, Kimlik")
+        .arg(kColumns);
+}
+
 QList<Rental> BoardData::readLate(const QDateTime& now) const
 {
-    db::Statement st(m_connection,
-                     QStringLiteral("Select %1 From Sozlesme"
-                                    " Where Donus_Tarihi>=:Geri and Donus_Tarihi<:Yarin and Dondu=:Kirada"
-                                    " Order by Donus_Tarihi, Kimlik")
-                         .arg(kColumns),
-                     QStringLiteral("ADOQueryGeciken"));
-    st.bindText(QStringLiteral(":Geri"), storedDate(now.date().addDays(-LateLookBackDays)));
+    db::Statement st(m_connection, lateSql(), QStringLiteral("ADOQueryGeciken"));
     st.bindText(QStringLiteral(":Yarin"), storedDate(now.date().addDays(1)));
     st.bindText(QStringLiteral(":Kirada"), m_texts.Kirada);
     QList<Rental> out;

@@ -77,10 +77,11 @@ public:
     // The contracts touching the days `first` .. `first + days - 1`, by the out-date and
     // return-date indexes.
     QList<Rental> readPeriod(const QDate& first, int days) const;
-    // The contracts on rent whose return moment is before `now`, due within LateLookBackDays
-    // (the state has no index; the return-date index bounds the read).
+    // The contracts on rent whose return moment is before `now`, however long ago, read on the
+    // index of the state and return date.
     QList<Rental> readLate(const QDateTime& now) const;
-    static constexpr int LateLookBackDays = 366;
+    // The statement readLate runs (to check how the database plans it).
+    static QString lateSql();
 
     // The statement readPeriod runs (to check how the database plans it).
     static QString periodSql();

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QProgressDialog>
+#include <optional>
 
 namespace ui {
 
@@ -75,6 +76,11 @@ bool writeCsv(QIODevice& out, const QAbstractItemModel& model, const QList<int>&
     if (!put())
         return false;
     const int rows = model.rowCount();
+    // A list read by pages is read once from start to end: large pages through one statement,
+    // which goes when the writing ends or stops.
+    std::optional<db::Query::ReadThrough> through;
+    if (const auto* rowsOf = qobject_cast<const QueryTableModel*>(&model); rowsOf && rowsOf->query())
+        through.emplace(*rowsOf->query());
     // Often enough for a moving bar, seldom enough to cost nothing.
     constexpr int block = 256;
     for (int r = 0; r < rows; ++r) {

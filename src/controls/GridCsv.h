@@ -25,8 +25,9 @@ QChar csvSeparator(const QLocale& locale = QLocale());
 QByteArray toCsv(const QAbstractItemModel& model, const QList<int>& columns, QChar separator);
 
 // The same, written to `out` a row at a time, so a list of any length needs no more memory than
-// a row; `progress(rowsWritten, rows)` is asked after each block of rows and stops the writing
-// by answering false. False when stopped or when `out` refused a write.
+// a row (a list read by pages: two pages of 1,000 rows, read by one statement that goes when the
+// writing ends); `progress(rowsWritten, rows)` is asked after each block of rows and stops the
+// writing by answering false. False when stopped or when `out` refused a write.
 bool writeCsv(QIODevice& out, const QAbstractItemModel& model, const QList<int>& columns, QChar separator,
               const std::function<bool(int written, int rows)>& progress = {});
 

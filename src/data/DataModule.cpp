@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "i18n/Language.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <QDir>
@@ -90,8 +91,10 @@ void TDataModule1::DataModuleCreate()
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ist"), QStringLiteral("NvarChar(50)"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Cikis_Ben"), QStringLiteral("NvarChar(15)"));
     Alan_Ekle(QStringLiteral("Sozlesme"), QStringLiteral("Donus_Ben"), QStringLiteral("NvarChar(15)"));
-    if (!ADOConnection1.isReadOnly())
+    if (!ADOConnection1.isReadOnly()) {
         Dil_Anahtarlari_Ekle();
+        Indeks_Ekle();
+    }
 
     // Contracts can still be looked up and printed, but none can be stored: say so at once.
     if (ADOConnection1.isReadOnly() && !folderWritable)
@@ -176,6 +179,36 @@ void TDataModule1::Tablo_Olustur(const QString& table)
     // The same table and index as a new database gets, in one step: both or neither.
     db::Transaction t(ADOConnection1);
     for (const QString& statement : data::schemaStatementsFor(table))
+        runSchemaStatement(statement);
+    t.commit();
+}
+
+void TDataModule1::Indeks_Ekle()
+{
+    static const QRegularExpression index(QStringLiteral(R"(^CREATE\s+INDEX\s+(\w+)\s+ON\s+(\w+)\s*\(([^)]*)\)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QStringList present = ADOConnection1.indexNames();
+    QStringList missing;
+    for (const QString& statement : data::schemaStatements()) {
+        const auto m = index.match(statement);
+        if (!m.hasMatch() || present.contains(m.captured(1), Qt::CaseInsensitive))
+            continue;
+        // An index over a table or column this file does not have waits for them.
+        const QString table = m.captured(2);
+        if (Tablo_Eksik(table))
+            continue;
+        const QStringList columns = ADOConnection1.columnNames(table);
+        bool complete = true;
+        for (const QString& column : m.captured(3).split(QLatin1Char(',')))
+            complete = complete && columns.contains(column.trimmed(), Qt::CaseInsensitive);
+        if (complete)
+            missing
+                << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(m.captured(1), table, m.captured(3));
+    }
+    if (missing.isEmpty())
+        return;
+    db::Transaction t(ADOConnection1);
+    for (const QString& statement : std::as_const(missing))
         runSchemaStatement(statement);
     t.commit();
 }

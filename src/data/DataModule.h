@@ -36,6 +36,8 @@ public:
     bool Alan_Eksik(const QString& table, const QString& column);
     void Alan_Ekle(const QString& table, const QString& column, const QString& type);
     void Tablo_Olustur(const QString& table);
+    // The layout's indexes a file made before them lacks, all in one step.
+    void Indeks_Ekle();
     // Gives the translation table the language keys of later versions that it lacks.
     void Dil_Anahtarlari_Ekle();
 

@@ -394,6 +394,20 @@ QStringList Connection::columnNames(const QString& table)
     return names;
 }
 
+QStringList Connection::indexNames()
+{
+    const QString sql =
+        m_engine == Engine::PostgreSQL
+            ? QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'i'")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'");
+    Statement st(*this, sql);
+    QStringList names;
+    while (st.step())
+        names << st.text(0);
+    return names;
+}
+
 void Connection::execute(const QString& sql) { execute(sql, QString()); }
 
 void Connection::execute(const QString& sql, const QString& context)

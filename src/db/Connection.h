@@ -56,6 +56,8 @@ public:
 
     QStringList tableNames();
     QStringList columnNames(const QString& table);
+    // The names of the indexes (a server gives them in lower case).
+    QStringList indexNames();
 
     // Runs statements that return no rows (several, separated by ";", are allowed). Failures
     // throw as Statement's do: one that says "busy" when another program held the file past the

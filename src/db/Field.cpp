@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace db {
 
@@ -36,8 +37,57 @@ QString toStorage(const QDateTime& value, FieldKind kind)
     }
 }
 
+namespace {
+
+// Two or four digits at `at` as a number; -1 when any is no digit.
+int digits(const QString& s, int at, int count)
+{
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "HH:MM:SS" as this program stores it, read without the general parser (a long list reads
+// hundreds of thousands); anything else is left to the parser.
+std::optional<QTime> storedTime(const QString& s, int at)
+{
+    if (s.size() - at != 8 || s.at(at + 2) != QLatin1Char(':') || s.at(at + 5) != QLatin1Char(':'))
+        return std::nullopt;
+    const int h = digits(s, at, 2);
+    const int m = digits(s, at + 3, 2);
+    const int sec = digits(s, at + 6, 2);
+    if (h < 0 || m < 0 || sec < 0)
+        return std::nullopt;
+    return QTime(h, m, sec);
+}
+
+} // namespace
+
 QDateTime fromStorage(const QString& text)
 {
+    // The stored forms, "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" and "HH:MM:SS", read directly.
+    if (text.size() == 8) {
+        if (const auto t = storedTime(text, 0))
+            return t->isValid() ? QDateTime(zeroDate(), *t, Qt::UTC) : QDateTime();
+    }
+    if ((text.size() == 10 || text.size() == 19) && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const int y = digits(text, 0, 4);
+        const int mo = digits(text, 5, 2);
+        const int d = digits(text, 8, 2);
+        const std::optional<QTime> t = text.size() == 10 ? std::optional<QTime>(QTime(0, 0))
+                                       : (text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))
+                                           ? storedTime(text, 11)
+                                           : std::nullopt;
+        if (y >= 0 && mo >= 0 && d >= 0 && t && t->isValid()) {
+            const QDate date(y, mo, d);
+            return date.isValid() ? QDateTime(date, *t, Qt::UTC) : QDateTime();
+        }
+    }
     const QString s = text.trimmed();
     if (s.isEmpty())
         return QDateTime();

@@ -60,7 +60,14 @@ QString date(const QDate& d, const QLocale& locale)
 {
     if (!d.isValid() || d == QDate(1899, 12, 30))
         return QString();
-    return d.toString(dateFormat(locale));
+    // The format of the locale asked last, kept: a long list formats a date per row.
+    thread_local QLocale last;
+    thread_local QString format = dateFormat(last);
+    if (!(locale == last)) {
+        last = locale;
+        format = dateFormat(locale);
+    }
+    return d.toString(format);
 }
 
 QDate parseDate(const QString& text, const QLocale& locale)

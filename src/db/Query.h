@@ -151,6 +151,23 @@ public:
     // The key of a paged list's row (reads keys as valueAt does); 0 when out of range.
     qint64 keyAt(int row) const;
 
+    // While one lives, a paged list read from start to end (written to a spreadsheet) reads
+    // larger pages through one statement prepared once, and keeps only the last two pages. The
+    // statement is reset after each page, so no read holds the file between pages, and it goes
+    // with the scope (ended or stopped). Without paging it does nothing.
+    class ReadThrough {
+    public:
+        explicit ReadThrough(const Query& query);
+        ~ReadThrough();
+        ReadThrough(const ReadThrough&) = delete;
+        ReadThrough& operator=(const ReadThrough&) = delete;
+
+    private:
+        const Query& m_query;
+        int m_pageSize = 0;
+        int m_pagesKept = 0;
+    };
+
     // Used by Field.
     QVariant currentValue(int column) const;
     void writeValue(Field& field, const QVariant& value);

@@ -5,6 +5,7 @@
 #include "Statement.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace db {
@@ -34,6 +35,12 @@ struct Query::Pager {
     std::map<int, Page> pages;
     quint64 clock = 0;
 
+    // While a Query::ReadThrough lives: the statement reading a full page, prepared once, and
+    // the parameter numbers of its keys.
+    bool readingThrough = false;
+    std::unique_ptr<Statement> pageStatement;
+    std::vector<int> pageKeyParams;
+
     void clear()
     {
         count = 0;
@@ -41,6 +48,8 @@ struct Query::Pager {
         back.clear();
         allKeys = false;
         pages.clear();
+        pageStatement.reset(); // made for the statement as it was
+        pageKeyParams.clear();
     }
     int held() const
     {

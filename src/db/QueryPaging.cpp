@@ -7,8 +7,11 @@
 #include "SqlDialect.h"
 #include "Statement.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -224,9 +227,9 @@ void Query::loadAllKeys() const
     p.front = readKeys(false, 0);
     p.back.clear();
     p.allKeys = true;
-    // Rows added by another desk since the count stay out; rows gone leave their places empty.
-    p.front.resize(std::min(p.front.size(), static_cast<size_t>(p.count)));
-    p.count = static_cast<int>(p.front.size());
+    // The list keeps the length its count gave on opening, which the grid and the count shown
+    // say: rows another desk added since stay out, and places of rows gone stay empty.
+    p.front.resize(static_cast<size_t>(p.count), 0);
 }
 
 const Query::Row* Query::pagedRow(int row) const
@@ -241,29 +244,60 @@ const Query::Row* Query::pagedRow(int row) const
         keys.reserve(static_cast<size_t>(n));
         for (int r = first; r < first + n; ++r)
             keys.push_back(keyAt(r));
-        QStringList marks;
-        for (int i = 0; i < n; ++i)
-            marks << keyParam(i);
-        Statement s(m_connection,
-                    QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)")
-                        .arg(p.body, p.keyField, marks.join(QLatin1Char(','))),
-                    m_name);
-        bindParams(s);
-        for (int i = 0; i < n; ++i)
-            s.bindInt(keyParam(i), keys[static_cast<size_t>(i)]);
+        const auto pageStatement = [&] {
+            QStringList marks;
+            for (int i = 0; i < n; ++i)
+                marks << keyParam(i);
+            Statement s(m_connection,
+                        QStringLiteral("SELECT * FROM (%1) AS paged WHERE %2 IN (%3)")
+                            .arg(p.body, p.keyField, marks.join(QLatin1Char(','))),
+                        m_name);
+            bindParams(s);
+            return s;
+        };
+        // Read through: the full pages share one statement; a short last page has its own.
+        std::optional<Statement> own;
+        Statement* statement = nullptr;
+        if (p.readingThrough && n == p.pageSize) {
+            if (!p.pageStatement) {
+                p.pageStatement = std::make_unique<Statement>(pageStatement());
+                p.pageKeyParams.clear();
+                for (int i = 0; i < n; ++i)
+                    p.pageKeyParams.push_back(p.pageStatement->parameterIndex(keyParam(i)));
+            }
+            statement = p.pageStatement.get();
+            for (int i = 0; i < n; ++i)
+                statement->bindInt(p.pageKeyParams[static_cast<size_t>(i)], keys[static_cast<size_t>(i)]);
+        } else {
+            own.emplace(pageStatement());
+            statement = &*own;
+            for (int i = 0; i < n; ++i)
+                statement->bindInt(keyParam(i), keys[static_cast<size_t>(i)]);
+        }
+        Statement& s = *statement;
+        // A shared statement is done with its page however the reading ends.
+        const auto release = qScopeGuard([&] {
+            if (&s == p.pageStatement.get())
+                s.reset();
+        });
         const int keyColumn = fieldIndex(p.keyField);
+        // The rows come in any order: each goes to its key's place (a row gone meanwhile stays
+        // empty).
+        std::vector<std::pair<qint64, int>> places;
+        places.reserve(keys.size());
+        for (int i = 0; i < n; ++i)
+            places.emplace_back(keys[static_cast<size_t>(i)], i);
+        std::sort(places.begin(), places.end());
         std::vector<Row> rows(static_cast<size_t>(n));
         while (s.step()) {
             const qint64 key = s.integer(keyColumn);
-            // The rows come in any order: each goes to its key's place (a row gone meanwhile
-            // stays empty).
-            const auto at = std::find(keys.begin(), keys.end(), key);
-            if (at == keys.end())
+            const auto at = std::lower_bound(places.begin(), places.end(), std::make_pair(key, 0));
+            if (at == places.end() || at->first != key)
                 continue;
             Row values(m_columns.size());
             for (size_t i = 0; i < m_columns.size(); ++i)
                 values[i] = readColumn(s, static_cast<int>(i), m_columns[i].kind);
-            rows[static_cast<size_t>(at - keys.begin())] = std::move(values);
+            rows[static_cast<size_t>(at->second)] = std::move(values);
         }
         // Only the pages looked at last stay.
         while (static_cast<int>(p.pages.size()) >= p.pagesKept) {
@@ -276,6 +310,39 @@ const Query::Row* Query::pagedRow(int row) const
     it->second.used = ++p.clock;
     const Row& r = it->second.rows[static_cast<size_t>(row - index * p.pageSize)];
     return r.empty() ? nullptr : &r;
+}
+
+namespace {
+// A spreadsheet reads every row once: pages large enough that the statement's cost is spread
+// thin, and only the one being written and the one before it kept.
+constexpr int kReadThroughPage = 1000;
+constexpr int kReadThroughPagesKept = 2;
+} // namespace
+
+Query::ReadThrough::ReadThrough(const Query& query) : m_query(query)
+{
+    Pager* p = query.m_pager.get();
+    if (!p || p->readingThrough)
+        return;
+    m_pageSize = p->pageSize;
+    m_pagesKept = p->pagesKept;
+    p->pages.clear(); // numbered by the page size
+    p->pageSize = std::max(p->pageSize, kReadThroughPage);
+    p->pagesKept = kReadThroughPagesKept;
+    p->readingThrough = true;
+}
+
+Query::ReadThrough::~ReadThrough()
+{
+    Pager* p = m_query.m_pager.get();
+    if (!p || m_pageSize == 0)
+        return;
+    p->pageStatement.reset();
+    p->pageKeyParams.clear();
+    p->readingThrough = false;
+    p->pages.clear();
+    p->pageSize = m_pageSize;
+    p->pagesKept = m_pagesKept;
 }
 
 void Query::sortBy(const QString& field, bool descending)

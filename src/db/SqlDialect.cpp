@@ -372,6 +372,9 @@ int compareTurkish(const QString& a, const QString& b)
 
 int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB)
 {
+    // A column of few values (the rental state) compares equal texts most of the time.
+    if (lengthA == lengthB && std::memcmp(a, b, size_t(lengthA)) == 0)
+        return 0;
     const auto* ua = reinterpret_cast<const unsigned char*>(a);
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     const int c = compareReaders(Utf8Reader {ua, ua + lengthA}, Utf8Reader {ub, ub + lengthB});

@@ -89,6 +89,7 @@ private slots:
     void lateAtTheClock();
     void countsAndTodayLists();
     void periodReadUsesDateIndexes();
+    void lateReadUsesStateIndex();
     void arrowsAndPageKeys();
     void enterOnBarOpensContract();
     void enterOnEmptyDayStartsContract();
@@ -209,6 +210,8 @@ void TestBoard::lateAtTheClock_data()
     QTest::newRow("two days on") << kNow << QList<qint64> {4} << 2;
     // The reservation past its days is no late car; the returned ones never are.
     QTest::newRow("everything past") << QDateTime(QDate(2026, 6, 1), QTime(9, 0)) << QList<qint64> {4, 9, 2} << 23;
+    // Still listed more than a year on: an old contract never given back is the one to chase most.
+    QTest::newRow("over a year late") << QDateTime(QDate(2027, 6, 1), QTime(9, 0)) << QList<qint64> {4, 9, 2} << 388;
 }
 
 void TestBoard::lateAtTheClock()
@@ -264,6 +267,25 @@ void TestBoard::periodReadUsesDateIndexes()
         details << plan.fieldByName("detail").asString();
     const QString all = details.join('\n');
     QVERIFY2(all.contains("Sozlesme_Cikis_Inx") && all.contains("Sozlesme_Donus_Inx"), qPrintable(all));
+    for (const QString& d : details)
+        QVERIFY2(!d.startsWith("SCAN Sozlesme"), qPrintable(all));
+}
+
+void TestBoard::lateReadUsesStateIndex()
+{
+    WindowContext c({}, kFleet);
+    db::Query plan(c.dataModule.ADOConnection1, "plan");
+    plan.setSql("EXPLAIN QUERY PLAN " + board::BoardData::lateSql());
+    plan.setParam("Kirada", QString("Kirada"));
+    plan.setParam("Yarin", QDate(2027, 6, 2));
+    plan.open();
+    QStringList details;
+    for (plan.first(); !plan.eof(); plan.next())
+        details << plan.fieldByName("detail").asString();
+    const QString all = details.join('\n');
+    // Only the contracts on rent are read, already in return order.
+    QVERIFY2(all.contains("Sozlesme_Dondu_Inx"), qPrintable(all));
+    QVERIFY2(!all.contains("TEMP B-TREE"), qPrintable(all));
     for (const QString& d : details)
         QVERIFY2(!d.startsWith("SCAN Sozlesme"), qPrintable(all));
 }

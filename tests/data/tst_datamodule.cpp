@@ -5,6 +5,8 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "db/DbError.h"
+#include "db/Field.h"
+#include "db/Query.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,79 @@ private slots:
         QVERIFY(!dm.Alan_Eksik("sozlesme", "cikis_ist"));
         QVERIFY(dm.Alan_Eksik("Sozlesme", "Yok_Boyle"));
         QCOMPARE(columnsOf(db, "Kira_Aksesuar"), QStringList{"Baska INTEGER"}); // kept, whatever its columns
+    }
+
+    // A file made before an index of the layout gets it at start-up; one that cannot take it
+    // still opens, as with a missing column.
+    void missingIndexesAreAddedAtStart_data()
+    {
+        QTest::addColumn<QStringList>("drop");
+        QTest::newRow("the state index") << QStringList {"Sozlesme_Dondu_Inx"};
+        QTest::newRow("several tables") << QStringList {"Sozlesme_Dondu_Inx", "Sozlesme_Cikis_Inx",
+                                                        "Language_Degisken_Inx"};
+    }
+    void missingIndexesAreAddedAtStart()
+    {
+        QFETCH(QStringList, drop);
+        TestDatabase db;
+        const auto indexes = [&db] {
+            QStringList out;
+            for (const auto& r :
+                 db.rows("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"))
+                out << r[0].toString() + QLatin1Char(' ') + r[1].toString().section(QLatin1Char('('), 1);
+            return out;
+        };
+        const QStringList shipped = indexes();
+        for (const QString& name : drop)
+            db.exec(QStringLiteral("DROP INDEX %1").arg(name));
+
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        dm.DataModuleCreate();
+        QCOMPARE(indexes(), shipped); // the same names over the same columns
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+
+        TDataModule1 again(db.folder() + "/MOTAVEK");
+        again.DataModuleCreate();
+        QCOMPARE(indexes(), shipped);
+    }
+
+    void aFileThatCannotTakeAnIndexStillOpens()
+    {
+        // Read-only: nothing is tried, and the clerk hears only that nothing can be stored.
+        {
+            TestDatabase db;
+            db.exec("DROP INDEX Sozlesme_Dondu_Inx");
+            TDataModule1 dm(db.folder() + "/MOTAVEK");
+            dm.ADOConnection1.setForceReadOnly(true);
+            try {
+                dm.DataModuleCreate();
+                QFAIL("a read-only database went unreported");
+            } catch (const db::DbError& e) {
+                QVERIFY2(e.message().contains("cannot be written"), qPrintable(e.message()));
+            }
+            QVERIFY(dm.ADOConnection1.isOpen());
+            QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name='Sozlesme_Dondu_Inx'").toInt(), 0);
+        }
+        // Refused by the file (a view took the name): said once, the contracts still read, and
+        // no other index of that step made.
+        TestDatabase db;
+        db.exec("INSERT INTO Sozlesme (Ad) VALUES ('Ali')");
+        db.exec("DROP INDEX Sozlesme_Dondu_Inx; DROP INDEX Sozlesme_Cikis_Inx");
+        db.exec("CREATE VIEW Sozlesme_Dondu_Inx AS SELECT 1");
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        try {
+            dm.DataModuleCreate();
+            QFAIL("the refused index went unreported");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains("Sozlesme_Dondu_Inx"), qPrintable(e.message()));
+        }
+        QVERIFY(dm.ADOConnection1.isOpen());
+        QVERIFY(!dm.ADOConnection1.isReadOnly());
+        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name='Sozlesme_Cikis_Inx'").toInt(), 0);
+        db::Query q(dm.ADOConnection1, "ADOQuerySozlesme");
+        q.setSql("Select Ad From Sozlesme");
+        q.open();
+        QCOMPARE(q.fieldByName("Ad").asString(), QStringLiteral("Ali"));
     }
 
     void theFileBesideTheProgramIsUsedFromAnyWorkingFolder()

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/DbError.h"
+#include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
@@ -54,6 +55,33 @@ class TestQuery : public QObject {
     }
 
 private slots:
+    // Stored dates and times as read back: the forms this program stores, and the odd ones an
+    // older program or a hand edit left.
+    void storedDatesAndTimesRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("read");
+        const QDate zero(1899, 12, 30);
+        QTest::newRow("date") << "2026-05-01" << QDateTime(QDate(2026, 5, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("date and time") << "2026-05-03 12:00:07" << QDateTime(QDate(2026, 5, 3), QTime(12, 0, 7), Qt::UTC);
+        QTest::newRow("date T time") << "2026-05-03T12:00:07" << QDateTime(QDate(2026, 5, 3), QTime(12, 0, 7), Qt::UTC);
+        QTest::newRow("time") << "10:30:15" << QDateTime(zero, QTime(10, 30, 15), Qt::UTC);
+        QTest::newRow("time without seconds") << "10:30" << QDateTime(zero, QTime(10, 30), Qt::UTC);
+        QTest::newRow("spaces around") << " 2026-05-01 " << QDateTime(QDate(2026, 5, 1), QTime(0, 0), Qt::UTC);
+        QTest::newRow("fraction of a second") << "2026-05-03 12:00:07.250" << QDateTime(QDate(2026, 5, 3), QTime(12, 0, 7), Qt::UTC);
+        QTest::newRow("no such day") << "2026-02-30" << QDateTime();
+        QTest::newRow("no such hour: the day stays") << "2026-05-03 25:00:00" << QDateTime(QDate(2026, 5, 3), QTime(0, 0), Qt::UTC);
+        QTest::newRow("no such time") << "25:61:00" << QDateTime();
+        QTest::newRow("letters") << "2026-0a-01" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void storedDatesAndTimesRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, read);
+        QCOMPARE(db::DateCodec::fromStorage(stored), read);
+    }
+
     void init()
     {
         m_db = std::make_unique<TestDatabase>();
