@@ -343,7 +343,7 @@ std::vector<Query::ValueCount> Query::countBy(const QStringList& fields, const Q
             throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
         columns.push_back(column);
         names << m_columns[static_cast<size_t>(column)].name;
-        groups << names.last() + QStringLiteral(" COLLATE BINARY");
+        groups << SqlDialect::exactly(names.last(), m_connection.engine());
     }
     // Every spelling apart (the grid folds them as the searches do), with the key of its first
     // row in the list's own order for a tie between spellings.
