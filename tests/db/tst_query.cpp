@@ -385,6 +385,44 @@ private slots:
         QCOMPARE(m_db->scalar("SELECT count(*) FROM Sozlesme").toInt(), 0);
     }
 
+    // An update that met no row reads the row again to say why (or to store by key when only the
+    // form of a value differs). That read holds the row until the store ends, so no desk changes
+    // it between the read and the update by key: here the store is refused, and while this desk's
+    // transaction is still open another desk's write to the row waits and gives up.
+    void theRowReadAfterAMissedUpdateIsHeldUntilTheStoreEnds()
+    {
+        m_db->exec("INSERT INTO Sozlesme (Ad, Soyad) VALUES ('Ali', 'Kaya')");
+        Query& q = contracts();
+        load(q, 1);
+        m_db->exec("UPDATE Sozlesme SET Ad='Veli' WHERE Kimlik=1"); // another desk stores first
+        Connection other(QStringLiteral("other desk"));
+        other.setDatabasePath(m_db->path());
+        other.setBusyTimeout(300);
+        other.open();
+        q.edit();
+        q.fieldByName("Ad").setAsString("Ali Rıza");
+        {
+            Transaction action(*m_conn);
+            try {
+                q.post();
+                QFAIL("stored over another desk's change");
+            } catch (const DbError& e) {
+                QCOMPARE(e.reason(), DbError::Reason::ChangedElsewhere);
+            }
+            try {
+                other.execute("UPDATE Sozlesme SET Soyad='Demir' WHERE Kimlik=1");
+                QFAIL("another desk changed the row this desk had just read to decide");
+            } catch (const DbError& e) {
+                QVERIFY2(e.reason() == DbError::Reason::Busy, qPrintable(e.message()));
+            }
+        }
+        // Once this desk's transaction is over, the other desk's write goes through.
+        other.execute("UPDATE Sozlesme SET Soyad='Demir' WHERE Kimlik=1");
+        QCOMPARE(m_db->rows("SELECT Ad, Soyad FROM Sozlesme WHERE Kimlik=1").first(), (QVariantList{"Veli", "Demir"}));
+        QVERIFY(q.isEditing());
+        QCOMPARE(q.fieldByName("Ad").asString(), QStringLiteral("Ali Rıza"));
+    }
+
     void masterDetailTakesTheParameterFromTheMastersRow()
     {
         m_db->exec("INSERT INTO Sozlesme (Ad) VALUES ('A'); INSERT INTO Sozlesme (Ad) VALUES ('B');"
