@@ -160,7 +160,7 @@ void TDataModule1::runSchemaStatement(const QString& sql)
 {
     ADOQueryIslem_.close();
     ADOQueryIslem_.clearSql();
-    ADOQueryIslem_.setSql(db::SqlDialect::translateDdl(sql, ADOConnection1.engine()));
+    ADOQueryIslem_.setSql(sql);
     ADOQueryIslem_.execSql();
 }
 
@@ -168,8 +168,10 @@ void TDataModule1::Alan_Ekle(const QString& table, const QString& column, const 
 {
     if (!Alan_Eksik(table, column))
         return;
-    runSchemaStatement(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD") + QLatin1Char(' ') + column
-                       + QLatin1Char(' ') + type);
+    const QString ddl = QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD") + QLatin1Char(' ') + column
+                        + QLatin1Char(' ') + type;
+    for (const QString& statement : db::SqlDialect::upgradeStatements(ddl, ADOConnection1.engine()))
+        runSchemaStatement(statement);
 }
 
 void TDataModule1::Tablo_Olustur(const QString& table)
@@ -178,7 +180,7 @@ void TDataModule1::Tablo_Olustur(const QString& table)
         return;
     // The same table and index as a new database gets, in one step: both or neither.
     db::Transaction t(ADOConnection1);
-    for (const QString& statement : data::schemaStatementsFor(table))
+    for (const QString& statement : db::SqlDialect::schemaFor(data::schemaStatementsFor(table), ADOConnection1.engine()))
         runSchemaStatement(statement);
     t.commit();
 }

@@ -578,15 +578,17 @@ void Query::writeUpdate()
     if (m_connection.changes() > 0)
         return;
     // Nothing matched: gone, changed at another desk, or a former value the file holds in a form
-    // ours does not give back exactly (a fraction in a whole-number column). The write
-    // transaction holds the file, so the stored row read now is the one an update would meet.
+    // ours does not give back exactly (a fraction in a whole-number column). The row is read
+    // locked (the file is already held by the write transaction; a server locks the row), so the
+    // stored row read now is the one the update by key below meets: no desk changes it between.
     QStringList names;
     for (int col : cols)
         names << m_columns[static_cast<size_t>(col)].originName;
-    Statement now(
-        m_connection,
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(names.join(QLatin1Char(',')), m_updateTable, m_keyField),
-        m_name);
+    Statement now(m_connection,
+                  SqlDialect::lockingRead(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                              .arg(names.join(QLatin1Char(',')), m_updateTable, m_keyField),
+                                          m_connection.engine()),
+                  m_name);
     bindValue(now, 1, key, FieldKind::Integer);
     const QString shown = key.toString();
     if (!now.step())

@@ -410,16 +410,17 @@ std::vector<Query::ValueCount> Query::countBy(const QStringList& fields, const Q
             throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, field));
         columns.push_back(column);
         names << m_columns[static_cast<size_t>(column)].name;
-        groups << names.last() + QStringLiteral(" COLLATE BINARY");
+        groups << SqlDialect::exactly(names.last(), m_connection.engine());
     }
     // Every spelling apart (the grid folds them as the searches do), with the key of its first
-    // row in the list's own order for a tie between spellings.
+    // row in the list's own order for a tie between spellings. The values are read as grouped:
+    // the server takes a column under another collation for another expression.
     const bool newestFirst = p.statementOrder.isEmpty() || p.statementOrder.first().descending;
     const int n = static_cast<int>(columns.size());
     Statement s(m_connection,
-                QStringLiteral("SELECT %1, count(*), %2(%3) FROM (%4) AS paged%5 GROUP BY %6")
-                    .arg(names.join(QLatin1Char(',')), newestFirst ? QStringLiteral("max") : QStringLiteral("min"),
-                         p.keyField, p.body, filterClause(filters), groups.join(QLatin1Char(','))),
+                QStringLiteral("SELECT %1, count(*), %2(%3) FROM (%4) AS paged%5 GROUP BY %1")
+                    .arg(groups.join(QLatin1Char(',')), newestFirst ? QStringLiteral("max") : QStringLiteral("min"),
+                         p.keyField, p.body, filterClause(filters)),
                 m_name);
     bindParams(s);
     bindFilters(s, filters);

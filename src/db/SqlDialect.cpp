@@ -389,16 +389,9 @@ int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB)
 
 QString prefixUpperBound(const QString& prefix)
 {
-    QString out = prefix.toLower(); // the columns compare ASCII letters folded to lower case
-    while (!out.isEmpty()) {
-        const char16_t last = out.back().unicode();
-        if (last < 0x7F) {
-            out.back() = QChar(char16_t(last + 1));
-            return out;
-        }
-        out.chop(1); // nothing ASCII comes after it: widen the range by one character
-    }
-    return out;
+    if (prefix.isEmpty())
+        return prefix;
+    return prefix.toLower() + QString::fromUcs4(U"\U0010FFFF");
 }
 
 } // namespace db::SqlDialect
@@ -413,6 +406,11 @@ Engine engineOf(const QString& location)
                : Engine::SQLite;
 }
 
+QString exactly(const QString& expression, Engine engine)
+{
+    return expression + (engine == Engine::SQLite ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE \"C\""));
+}
+
 QString beginTransaction(Engine engine)
 {
     return engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
@@ -422,6 +420,11 @@ QString sameValue(const QString& column, Engine engine)
 {
     return engine == Engine::SQLite ? column + QStringLiteral(" IS ?")
                                     : column + QStringLiteral(" IS NOT DISTINCT FROM ?");
+}
+
+QString lockingRead(const QString& select, Engine engine)
+{
+    return engine == Engine::SQLite ? select : select + QStringLiteral(" FOR UPDATE");
 }
 
 QString insertReturning(const QString& insert, const QString& keyColumn)
@@ -497,6 +500,19 @@ QString translateDdl(const QString& ddl, Engine engine)
     if (const auto m = addColumn.match(out); m.hasMatch())
         return m.captured(1) + QStringLiteral("COLUMN ") + serverColumn(m.captured(2));
     return out;
+}
+
+QStringList upgradeStatements(const QString& ddl, Engine engine)
+{
+    const QString translated = translateDdl(ddl, engine);
+    if (engine == Engine::SQLite)
+        return {translated};
+    static const QRegularExpression added(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+COLUMN\s+(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = added.match(translated);
+    if (!m.hasMatch())
+        return {translated};
+    return {translated, QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3").arg(m.captured(1), m.captured(2), quoted(m.captured(2)))};
 }
 
 QStringList schemaStatement(const QString& statement, Engine engine)

@@ -60,8 +60,9 @@ QString plainPrefix(const QString& text);
 // them apart: "06 iz" gives "06 iz", "06 İz", "06 ız". Empty when there would be more than
 // `limit` (then a folding like has to do).
 QStringList foldVariants(const QString& text, int limit);
-// The least text greater than every text that starts with `prefix` (case folded); empty when
-// there is none.
+// A text above every text that starts with `prefix` (case folded) in both engines' order: the
+// prefix and the highest character (the server's order puts punctuation before letters and
+// digits, so "34 z" followed by "{" would fall below "34 z9"); empty for an empty prefix.
 QString prefixUpperBound(const QString& prefix);
 
 // Turkish alphabetical order, letter case folded (ties broken by the exact text): <0, 0, >0.
@@ -75,6 +76,10 @@ int compareTurkishUtf8(const char* a, int lengthA, const char* b, int lengthB);
 // statements name it the same on both engines.
 inline const char* turkishCollation() { return "TURKCE"; }
 
+// `expression` compared byte for byte, every spelling apart (a list's grouping counts each
+// spelling of a make on its own): SQLite's BINARY collation, the server's "C".
+QString exactly(const QString& expression, Engine engine);
+
 // The statement that starts a write transaction: on SQLite IMMEDIATE, so a second program copy
 // waits for the file at once rather than failing at its first write; a server locks rows.
 QString beginTransaction(Engine engine);
@@ -84,11 +89,20 @@ QString beginTransaction(Engine engine);
 // changed them first.
 QString sameValue(const QString& column, Engine engine);
 
+// A SELECT that also locks the rows it reads until the transaction ends: on a server another
+// desk's write to them waits; SQLite needs nothing, its write transaction already holds the file.
+QString lockingRead(const QString& select, Engine engine);
+
 // An INSERT that gives back the key it stored as its one row (both engines understand RETURNING).
 QString insertReturning(const QString& insert, const QString& keyColumn);
 
 // Access-style DDL (see translateDdl) for the given engine.
 QString translateDdl(const QString& ddl, Engine engine);
+
+// Access-style DDL of the layout's upgrade at start-up (a column added to an older database) as
+// the statements the engine runs: on PostgreSQL an added column also gets the comment that keeps
+// its name's spelling, as the columns of a new database have.
+QStringList upgradeStatements(const QString& ddl, Engine engine);
 
 // A statement of the shipped layout (install/schema.sql, written for SQLite) for the given engine.
 // On PostgreSQL: identity keys, the DATE and TIME kinds as text domains (the stored form stays the

@@ -201,6 +201,26 @@ private slots:
         QCOMPARE(s("Marka"), QStringLiteral("Tofaş"));
     }
 
+    // A plate with many letters that fold (I ı İ i) is looked up by a folding like over the range
+    // of its plain start; that range holds the plate in either engine's order, whatever
+    // character the start ends with.
+    void plateWithManyFoldingLetters_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("start ends in a digit") << "34 Z9İIıi" << "34 z9iiii";
+        QTest::newRow("start ends in z") << "34 AZİIıi" << "34 azıiİI";
+        QTest::newRow("start ends in a space") << "34 Z İIıi" << "34 z iiii";
+    }
+    void plateWithManyFoldingLetters()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        m_db->exec(QStringLiteral("INSERT INTO Sozlesme (Kimlik, Arac_Plaka, Marka) VALUES (9, '%1', 'Tofaş')").arg(stored));
+        set("Arac_Plaka", typed);
+        QCOMPARE(s("Marka"), QStringLiteral("Tofaş"));
+    }
+
     void emptyingABoxChangesNothing()
     {
         set("TC_Kimlik_No", "111");

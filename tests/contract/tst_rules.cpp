@@ -382,9 +382,7 @@ private slots:
         QFETCH(bool, atStore);
         QFETCH(QString, failing);
         Desk d;
-        d.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Kira_Aksesuar WHEN NEW.Aksesuar_Adi='%1'"
-                                 " BEGIN SELECT RAISE(ABORT, 'the file refused'); END")
-                      .arg(failing));
+        d.db.refuse("refuse", "INSERT", "Kira_Aksesuar", QStringLiteral("NEW.Aksesuar_Adi='%1'").arg(failing));
         if (atStore) {
             d.q.append();
             d.q.fieldByName("Ad").setAsString("Ali");
@@ -406,7 +404,7 @@ private slots:
         QCOMPARE(d.shownAccessories(), QStringList()); // no rolled-back row on show
 
         // Once the file takes them, the next store gives all six.
-        d.db.exec("DROP TRIGGER refuse");
+        d.db.dropRefusal("refuse", "Kira_Aksesuar");
         d.q.post();
         if (!atStore) {
             d.q.edit();
@@ -470,7 +468,7 @@ private slots:
 
         // A refused delete keeps both the contract and its accessories.
         d.rules.loadContract(first);
-        d.db.exec("CREATE TRIGGER keep BEFORE DELETE ON Sozlesme BEGIN SELECT RAISE(ABORT, 'the file refused'); END");
+        d.db.refuse("keep", "DELETE", "Sozlesme");
         try {
             db::Transaction t(d.conn);
             d.q.remove();

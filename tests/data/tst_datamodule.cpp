@@ -1,12 +1,14 @@
 // The data module: the program's folder, the connection beside the program, and the layout
-// upgrade of older database files.
+// upgrade of older databases (a file, or on the server run a database on the test server).
 #include "support/TestSupport.h"
 
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +16,43 @@
 
 using testing::TestDatabase;
 
+// QSKIP ends the test function only when written in it.
+#define SKIP_ON_SERVER(why)                                                                                            \
+    do {                                                                                                               \
+        if (testing::testEngine() == db::Engine::PostgreSQL)                                                           \
+            QSKIP(why);                                                                                                \
+    } while (false)
+
 class TestDataModule : public QObject {
     Q_OBJECT
 
+    // Each column's name and declared type, as the program's own connection reads them.
     static QStringList columnsOf(const TestDatabase& db, const QString& table)
     {
+        db::Connection c(QStringLiteral("test"));
+        c.setDatabasePath(db.path());
+        db::Statement st(c, QStringLiteral("SELECT * FROM %1").arg(table));
+        st.step();
         QStringList out;
-        for (const auto& r : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table)))
-            out << r[0].toString() + QLatin1Char(' ') + r[1].toString();
+        for (int i = 0; i < st.columnCount(); ++i)
+            out << st.columnName(i) + QLatin1Char(' ') + st.declaredType(i);
         return out;
     }
+
+    static bool hasTable(const TestDatabase& db, const QString& table)
+    {
+        db::Connection c(QStringLiteral("test"));
+        c.setDatabasePath(db.path());
+        return c.tableNames().contains(table, Qt::CaseInsensitive);
+    }
+
+    static int indexes(const TestDatabase& db, const QString& name)
+    {
+        if (testing::testEngine() == db::Engine::SQLite)
+            return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='%1'").arg(name)).toInt();
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname=lower('%1')").arg(name)).toInt();
+    }
+
 
 private slots:
     void upgradeAddsOnlyWhatIsMissing_data()
@@ -54,7 +83,7 @@ private slots:
         QCOMPARE(columnsOf(db, "Kira_Aksesuar"),
                  (QStringList{"Kayit_no INTEGER", "Islem_no INTEGER", "Aksesuar_Adi VARCHAR(255)", "Oncesi VARCHAR(5)",
                               "Sonrasi VARCHAR(5)"}));
-        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='Aksesuar_Isl_Inx'").toInt(), 1);
+        QCOMPARE(indexes(db, "Aksesuar_Isl_Inx"), 1);
         const QStringList cols = columnsOf(db, "Sozlesme");
         for (const char* c : {"Cikis_Ist VARCHAR(50)", "Donus_Ist VARCHAR(50)", "Cikis_Ben VARCHAR(15)", "Donus_Ben VARCHAR(15)"})
             QVERIFY2(cols.contains(QString::fromUtf8(c)), c);
@@ -98,6 +127,7 @@ private slots:
     }
     void missingIndexesAreAddedAtStart()
     {
+        SKIP_ON_SERVER("reads the file's own catalog (sqlite_master)");
         QFETCH(QStringList, drop);
         TestDatabase db;
         const auto indexes = [&db] {
@@ -123,6 +153,7 @@ private slots:
 
     void aFileThatCannotTakeAnIndexStillOpens()
     {
+        SKIP_ON_SERVER("a read-only file and SQLite's view names: checks of the file's own");
         // Read-only: nothing is tried, and the clerk hears only that nothing can be stored.
         {
             TestDatabase db;
@@ -162,6 +193,7 @@ private slots:
 
     void theFileBesideTheProgramIsUsedFromAnyWorkingFolder()
     {
+        SKIP_ON_SERVER("the database file beside the program: a check of the file's own (tst_desks reads the server's MOTAVEK.ini)");
         QTemporaryDir root;
         const QString folder = root.filePath("Oto Filo/Ofis 1");
         QVERIFY(QDir().mkpath(folder));
@@ -179,6 +211,7 @@ private slots:
 
     void aMissingFileIsReportedAndNeverMade()
     {
+        SKIP_ON_SERVER("a missing database file: a check of the file's own");
         QTemporaryDir dir;
         TDataModule1 dm(dir.filePath("MOTAVEK"));
         try {
@@ -193,6 +226,7 @@ private slots:
 
     void aFileThatCannotBeWrittenIsReportedOnce()
     {
+        SKIP_ON_SERVER("a database file the system will not let us write: file permissions, which a server has not");
         TestDatabase db;
         db.exec("DROP TABLE Kira_Aksesuar");
         TDataModule1 dm(db.folder() + "/MOTAVEK");
@@ -204,7 +238,7 @@ private slots:
             QVERIFY2(e.message().contains("readonly"), qPrintable(e.message())); // the engine's own message
         }
         QVERIFY(dm.ADOConnection1.isOpen()); // contracts can still be read
-        QCOMPARE(db.scalar("SELECT count(*) FROM sqlite_master WHERE name='Kira_Aksesuar'").toInt(), 0);
+        QVERIFY(!hasTable(db, "Kira_Aksesuar"));
 
         // With nothing to upgrade the file is still reported, plainly.
         TestDatabase current;

@@ -1,13 +1,17 @@
 #include "TestSupport.h"
 
+#include "data/DatabaseChoice.h"
 #include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/Statement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -73,6 +77,12 @@ TestDatabase::TestDatabase(const data::NewDatabaseOptions& options)
         m_path = m_dir.filePath(QStringLiteral("OtoFilo_Sozlesme.mdb"));
     }
     data::createNewDatabase(m_path, options);
+    if (m_server) {
+        // The program in this folder finds the server as an office's desk does.
+        QFile ini(m_dir.filePath(QLatin1String(data::SettingsFileName)));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Database]\nUrl=" + m_path.toUtf8() + "\n") < 0)
+            throw db::DbError(QStringLiteral("test: cannot write %1").arg(ini.fileName()));
+    }
 }
 
 TestDatabase::~TestDatabase() = default;
@@ -122,13 +132,47 @@ db::DatabaseFile openRaw(const QString& path)
 }
 } // namespace
 
+namespace {
+// Fixtures give contract numbers by hand, as an import of old contracts does. SQLite's next
+// number is past the highest one stored; a server's identity ignores keys given by hand, so it is
+// moved past them here (as a restore of a dump does), or the program's next store would collide.
+void followKeysGivenByHand(db::Connection& server)
+{
+    db::Statement identities(server, QStringLiteral("SELECT table_name, column_name FROM information_schema.columns"
+                                                    " WHERE table_schema='public' AND is_identity='YES'"));
+    QList<QPair<QString, QString>> keys;
+    while (identities.step())
+        keys.append({identities.value(0).toString(), identities.value(1).toString()});
+    for (const auto& [table, column] : std::as_const(keys))
+        server.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), m) FROM"
+                                      " (SELECT max(%2) AS m FROM %1) AS highest WHERE m IS NOT NULL")
+                           .arg(table, column));
+}
+} // namespace
+
 void TestDatabase::exec(const QString& sql) const
 {
     try {
         if (db::SqlDialect::engineOf(m_path) == db::Engine::PostgreSQL) {
             db::Connection connection(QStringLiteral("test"));
             connection.setDatabasePath(m_path);
-            connection.execute(sql);
+            // Tables and columns a fixture makes are written as the program's own are on the
+            // server (the layout's types, the names' spelling kept).
+            static const QRegularExpression ddl(QStringLiteral(R"(^\s*(CREATE|ALTER)\s+TABLE\b)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+            for (const QString& one : db::SqlDialect::splitStatements(sql)) {
+                const auto m = ddl.match(one);
+                QString statement = one.trimmed();
+                if (statement.endsWith(QLatin1Char(';')))
+                    statement.chop(1);
+                if (!m.hasMatch())
+                    connection.execute(one);
+                else if (m.captured(1).compare(QLatin1String("CREATE"), Qt::CaseInsensitive) == 0)
+                    connection.execute(db::SqlDialect::schemaFor({statement}, db::Engine::PostgreSQL).join(QLatin1Char(';')));
+                else
+                    connection.execute(db::SqlDialect::upgradeStatements(statement, db::Engine::PostgreSQL).join(QLatin1Char(';')));
+            }
+            followKeysGivenByHand(connection);
             return;
         }
         db::DatabaseFile file = openRaw(m_path);
@@ -136,6 +180,27 @@ void TestDatabase::exec(const QString& sql) const
     } catch (const db::DbError& e) {
         throw db::DbError(QStringLiteral("test SQL failed: %1\n%2").arg(e.engineMessage(), sql));
     }
+}
+
+void TestDatabase::refuse(const QString& name, const QString& event, const QString& table, const QString& when) const
+{
+    if (db::SqlDialect::engineOf(m_path) == db::Engine::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, 'the file refused'); END")
+                 .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when));
+        return;
+    }
+    exec(QStringLiteral("CREATE FUNCTION %1_refused() RETURNS trigger LANGUAGE plpgsql AS"
+                        " 'BEGIN RAISE EXCEPTION ''the server refused''; END';"
+                        "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE FUNCTION %1_refused()")
+             .arg(name, event, table, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+}
+
+void TestDatabase::dropRefusal(const QString& name, const QString& table) const
+{
+    if (db::SqlDialect::engineOf(m_path) == db::Engine::SQLite)
+        exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+    else
+        exec(QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1_refused()").arg(name, table));
 }
 
 QList<QVariantList> TestDatabase::rows(const QString& sql) const { return rowsIn(m_path, sql); }

@@ -45,7 +45,8 @@ private:
 
 // A fresh database built from the shipped layout by the new-database path: a file in its own
 // temporary folder, or on PostgreSQL (testEngine()) a database of its own on the test server;
-// path() is then its URL.
+// path() is then its URL, and folder() holds a MOTAVEK.ini naming it, so a program started
+// there (Startup, TDataModule1) uses the server as a desk does.
 class TestDatabase {
 public:
     explicit TestDatabase(const data::NewDatabaseOptions& options = {});
@@ -57,6 +58,10 @@ public:
     // First column of the first row of `sql`, or an invalid value when there is none.
     QVariant scalar(const QString& sql) const;
     QList<QVariantList> rows(const QString& sql) const;
+    // A trigger `name` that refuses each `event` ("INSERT", "DELETE") on `table`, or only where
+    // `when` holds (NEW.column or OLD.column), in the engine's own trigger language.
+    void refuse(const QString& name, const QString& event, const QString& table, const QString& when = QString()) const;
+    void dropRefusal(const QString& name, const QString& table) const;
 
 private:
     QTemporaryDir m_dir;
