@@ -343,8 +343,6 @@ private slots:
     }
     void groupsAreCountedByTheDatabase()
     {
-        if (onServer())
-            QSKIP("the paged list's grouping still says COLLATE BINARY, which the server does not have (a known gap)");
         QFETCH(QStringList, fields);
         const QString sql = QString::fromLatin1(kList) + " Order by Kimlik Desc";
         // The same grouping over the same list held whole in memory is what the tree must show.
@@ -365,7 +363,8 @@ private slots:
         // Top groups: the same captions and counts; the counts those of a folded GROUP BY.
         QCOMPARE(groups.rowCount(), wholeGroups.rowCount());
         QHash<QString, int> folded;
-        for (const QVariantList& row : m_db.rows(QStringLiteral("SELECT %1, count(*) FROM Sozlesme GROUP BY 1 COLLATE BINARY").arg(fields[0])))
+        for (const QVariantList& row : m_db.rows(QStringLiteral("SELECT %1, count(*) FROM Sozlesme GROUP BY 1")
+                                                        .arg(db::SqlDialect::exactly(fields[0], testing::testEngine()))))
             folded[db::SqlDialect::foldCase(row[0].toString())] += row[1].toInt();
         int total = 0;
         for (int r = 0; r < groups.rowCount(); ++r) {
@@ -475,9 +474,6 @@ private slots:
 
     void theContractSearchListsEveryContract()
     {
-        if (onServer())
-            QSKIP("the contract search window over a server database lists no contract here; the search windows are not "
-                  "yet tested on the server (a gap to look into)");
         testing::ContractWindow cw;
         {
             // Through a connection of its own, on whichever engine the test runs.
