@@ -554,6 +554,8 @@ void TFormSozlesme::FormCreate()
         DSSozlesmeStateChange();
         return;
     }
+    // The table read once for the captions and the texts asked for below.
+    const i18n::Translator::Pass pass(m_translator);
     Form_Cevir(this);
     m_labelTexts.clear(); // read again in the window's new words
     shell::Kisayol_Olustur(shell::programFile(DataModule1.Program_Yolu), 0);

@@ -53,6 +53,7 @@ void translateChildren(i18n::Translator& tr, QObject* parent)
 
 void Form_Cevir(i18n::Translator& translator, QWidget* window)
 {
+    const i18n::Translator::Pass pass(translator);
     translator.refreshTexts();
     window->setWindowTitle(translator.Ceviri_Bul(window->windowTitle()));
     translateChildren(translator, window);

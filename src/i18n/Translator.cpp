@@ -4,10 +4,64 @@
 #include "db/Query.h"
 #include "db/Statement.h"
 
+#include <QHash>
+
 namespace i18n {
+
+namespace {
+
+// The table compares keys ignoring the case of ASCII letters (COLLATE NOCASE).
+QString keyOf(const QString& key)
+{
+    QString folded = key;
+    for (QChar& c : folded) {
+        if (c.unicode() < 128)
+            c = c.toLower();
+    }
+    return folded;
+}
+
+} // namespace
+
+Translator::Pass::Pass(Translator& translator) : m_translator(translator), m_outer(translator.m_inPass)
+{
+    m_translator.m_inPass = true;
+}
+
+Translator::Pass::~Pass()
+{
+    if (m_outer)
+        return;
+    m_translator.m_inPass = false;
+    m_translator.m_rows.reset();
+}
+
+void Translator::readRows()
+{
+    // The whole table in one statement: on a server every statement is a request, and a window
+    // asks for a hundred keys.
+    db::Statement all(m_query.connection(), QStringLiteral("Select Degisken, Language From Language_Tbl"),
+                      m_query.name());
+    QHash<QString, QString> rows;
+    while (all.step()) {
+        if (all.isNullAt(0))
+            continue; // "=" finds no row by a null key
+        const QString key = keyOf(all.text(0));
+        if (!rows.contains(key)) // the first of two spellings, as a lookup would find
+            rows.insert(key, all.isNullAt(1) ? QString() : all.text(1));
+    }
+    m_rows = std::move(rows);
+}
 
 QString Translator::Ceviri_Bul(const QString& key)
 {
+    if (m_inPass) {
+        if (!m_rows)
+            readRows();
+        auto it = m_rows->constFind(keyOf(key));
+        return it == m_rows->constEnd() ? key : *it;
+    }
+
     // The language query's own statement, run bare: a window's translation looks up a hundred
     // keys, and opening the data set for each (columns, formats, buffers) was most of its cost.
     db::Statement lookup(m_query.connection(), QStringLiteral("Select Language From Language_Tbl Where Degisken=?"),

@@ -2,7 +2,9 @@
 
 #include "MessageTexts.h"
 
+#include <QHash>
 #include <QString>
+#include <optional>
 
 namespace db {
 class Query;
@@ -12,9 +14,23 @@ namespace i18n {
 
 // Looks language keys up in Language_Tbl (windows are translated with it by ui::Form_Cevir).
 // Every lookup reads the table anew, so a change to the table shows in every window opened
-// afterwards.
+// afterwards; within a Pass (one window's translation) the table is read once.
 class Translator {
 public:
+    // While one lives, lookups are served from one reading of the whole table, made at the
+    // first lookup. Passes nest; the outermost one ends it.
+    class Pass {
+    public:
+        explicit Pass(Translator& translator);
+        ~Pass();
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        Translator& m_translator;
+        bool m_outer;
+    };
+
     explicit Translator(db::Query& languageQuery) : m_query(languageQuery) {}
 
     // The text of `key`, or the key itself when the table has no row for it. Throws db::DbError.
@@ -31,8 +47,13 @@ public:
     const MessageTexts& texts() const { return m_texts; }
 
 private:
+    void readRows();
+
     db::Query& m_query;
     MessageTexts m_texts;
+    bool m_inPass = false;
+    std::optional<QHash<QString, QString>> m_rows; // by keyOf(key), within a pass
+
 };
 
 } // namespace i18n

@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("row in lower case") << "DELETE FROM Language_Tbl; INSERT INTO Language_Tbl VALUES ('kaydet','Save','Sakla')"
                                            << "Kaydet" << "Sakla";
         QTest::newRow("empty text blanks the caption") << "UPDATE Language_Tbl SET Language=NULL WHERE Degisken='Sil'" << "Sil" << "";
+        QTest::newRow("a key in another case of a Turkish letter is another key")
+            << "INSERT INTO Language_Tbl VALUES ('Şube','x','Branch')" << "şube" << "şube";
         QTest::newRow("apostrophe in a key") << "INSERT INTO Language_Tbl VALUES ('Ofis''in','x','Ofisin')" << "Ofis'in" << "Ofisin";
     }
     void lookups()
@@ -79,6 +81,24 @@ private slots:
         if (!setup.isEmpty())
             m_db->exec(setup);
         QCOMPARE(m_tr->Ceviri_Bul(key), text);
+        const i18n::Translator::Pass pass(*m_tr); // the same from one reading of the whole table
+        QCOMPARE(m_tr->Ceviri_Bul(key), text);
+    }
+
+    // A window's translation reads the table once: a change made meanwhile shows from the next.
+    void aPassReadsTheTableOnce()
+    {
+        start();
+        {
+            const i18n::Translator::Pass pass(*m_tr);
+            QCOMPARE(m_tr->Ceviri_Bul("Kaydet"), QStringLiteral("Kaydet"));
+            m_db->exec("UPDATE Language_Tbl SET Language='Sakla' WHERE Degisken='Kaydet'");
+            const i18n::Translator::Pass inner(*m_tr); // nested: still the same reading
+            QCOMPARE(m_tr->Ceviri_Bul("Kaydet"), QStringLiteral("Kaydet"));
+        }
+        QCOMPARE(m_tr->Ceviri_Bul("Kaydet"), QStringLiteral("Sakla"));
+        const i18n::Translator::Pass next(*m_tr);
+        QCOMPARE(m_tr->Ceviri_Bul("KAYDET"), QStringLiteral("Sakla"));
     }
 
     void formCevirTranslatesTheCaptionKindsAndNothingElse()
