@@ -1,6 +1,7 @@
 // The fleet board on 200,000 contracts and 450 vehicles: opening it (vehicles, late contracts,
 // today and the first two weeks read, the rows in view drawn) and moving a period with Page Down
 // and Page Up, each beside the period's SQL run bare.
+#include "BenchProgram.h"
 #include "Generator.h"
 
 #include "app/Startup.h"
@@ -20,18 +21,12 @@
 
 namespace {
 
-class SilentPrompts : public ui::PromptService {
-public:
-    void message(QWidget*, const QString&, const QString&, ui::Icon) override { }
-    ui::Answer question(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
-};
-
 // The generated contracts run to the end of July 2026; the board looks at a busy day of theirs.
 const QDateTime kNow(QDate(2026, 7, 20), QTime(10, 0));
 
 Startup& app()
 {
-    static SilentPrompts prompts;
+    static bench::SilentPrompts prompts;
     static ui::ScopedPrompts scope(prompts);
     static Startup s(QFileInfo(bench::sharedDatabase()).absolutePath() + "/MOTAVEK");
     s.context().clock = [] { return kNow; };

@@ -5,6 +5,7 @@
 // Argument 0 runs on the generated file (as bench_search), 1 on a server:
 // MOTAVEK_BENCH_PG_URL=postgresql://USER@HOST:PORT/postgres names one (scripts/pg-cluster.sh
 // start DIR makes a local one); the database motavek_bench_200k is generated there once and kept.
+#include "BenchProgram.h"
 #include "Generator.h"
 
 #include "app/Startup.h"
@@ -38,12 +39,6 @@ namespace {
 
 constexpr int kContracts = 200000;
 const QString kServerDatabase = QStringLiteral("motavek_bench_200k");
-
-class SilentPrompts : public ui::PromptService {
-public:
-    void message(QWidget*, const QString&, const QString&, ui::Icon) override { }
-    ui::Answer question(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
-};
 
 // The URL of the generated server database, made on first use; empty (with the reason) when
 // there is no server to measure on.
@@ -112,7 +107,7 @@ std::unique_ptr<Startup> g_programs[2]; // closed before the application ends
 
 Startup* program(benchmark::State& state)
 {
-    static SilentPrompts prompts;
+    static bench::SilentPrompts prompts;
     static ui::ScopedPrompts scope(prompts);
     const bool onServer = state.range(0) == 1;
     state.SetLabel(onServer ? "PostgreSQL" : "SQLite");
@@ -145,18 +140,9 @@ void keystroke(benchmark::State& state, const char* box, const QString& a, const
     if (!p)
         return;
     Form f(p->context(), &p->mainWindow());
-    f.show();
-    auto* edit = f.template findChild<QLineEdit*>(QLatin1String(box));
-    bool flip = false;
-    edit->setText(a);
-    const qint64 before = connection(*p).roundTrips();
-    for (auto _ : state) {
-        edit->setText(flip ? a : b);
-        flip = !flip;
-        f.dxDBGrid1->tableView()->viewport()->repaint();
-    }
+    qint64 before = 0;
+    bench::typeAlternately(state, f, box, a, b, [&] { before = connection(*p).roundTrips(); });
     countTrips(state, *p, before);
-    state.counters["rows"] = f.list().recordCount();
 }
 void BM_Keystroke_RenterName(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit2", "Me", "Meh"); }
 void BM_Keystroke_RenterId(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit1", "123", "1234"); }

@@ -2,6 +2,7 @@
 // and opening each search window, on 200,000 contracts; each beside the same SQL run bare.
 // Then the whole contract list: its first screen, its end, sorted, grouped and written to a
 // spreadsheet, read by pages and (as before) read whole, with the memory each takes.
+#include "BenchProgram.h"
 #include "Generator.h"
 
 #include "app/Startup.h"
@@ -36,15 +37,9 @@
 
 namespace {
 
-class SilentPrompts : public ui::PromptService {
-public:
-    void message(QWidget*, const QString&, const QString&, ui::Icon) override {}
-    ui::Answer question(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
-};
-
 Startup& app()
 {
-    static SilentPrompts prompts;
+    static bench::SilentPrompts prompts;
     static ui::ScopedPrompts scope(prompts);
     static Startup s(QFileInfo(bench::sharedDatabase()).absolutePath() + "/MOTAVEK");
     return s;
@@ -55,16 +50,7 @@ template <typename Form>
 void keystroke(benchmark::State& state, const char* box, const QString& a, const QString& b)
 {
     Form f(app().context(), &app().mainWindow());
-    f.show();
-    auto* edit = f.template findChild<QLineEdit*>(QLatin1String(box));
-    bool flip = false;
-    for (auto _ : state) {
-        edit->setText(flip ? a : b);
-        flip = !flip;
-        // The grid asks for what it shows.
-        f.dxDBGrid1->tableView()->viewport()->repaint();
-    }
-    state.counters["rows"] = f.list().recordCount();
+    bench::typeAlternately(state, f, box, a, b);
 }
 
 void BM_RenterKeystroke_Name(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit2", "Me", "Meh"); }

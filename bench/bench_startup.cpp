@@ -2,6 +2,7 @@
 // window: in this process (offscreen unless DISPLAY is set), and as the real MOTAVEK program
 // beside a bare window program, both started under an Xvfb of the bench's own. One translation
 // lookup on the full translation table, beside the same SQL run bare.
+#include "BenchProgram.h"
 #include "Generator.h"
 
 #include "app/Startup.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-class SilentPrompts : public ui::PromptService {
-public:
-    int shown = 0;
-    void message(QWidget*, const QString&, const QString&, ui::Icon) override { ++shown; }
-    ui::Answer question(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
-};
-
 void waitShown(QWidget& w)
 {
     w.show();
@@ -40,7 +34,7 @@ QString programFile() { return QFileInfo(bench::sharedDatabase()).absolutePath()
 void BM_StartupToShownMainWindow(benchmark::State& state)
 {
     const QString program = programFile();
-    SilentPrompts prompts;
+    bench::SilentPrompts prompts;
     ui::ScopedPrompts scope(prompts);
     for (auto _ : state) {
         Startup s(program);

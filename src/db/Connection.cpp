@@ -169,13 +169,64 @@ void Connection::openServer()
     pq().PQclear(r);
     m_pg = conn;
     m_depth = 0;
+    m_beginPending = false;
     m_rollbackOnly = false;
     m_changes = 0;
     m_serverTables.clear();
 }
 
+void Connection::sendPendingBegin()
+{
+    if (!m_beginPending)
+        return;
+    m_beginPending = false;
+    executeOnServer(QStringLiteral("BEGIN"));
+}
+
+pg_result* Connection::runOnServer(const char* sql, int count, const unsigned* types, const char* const* values,
+                                   const int* lengths, const int* formats)
+{
+    const LibPq& api = pq();
+    if (m_beginPending && !api.PQenterPipelineMode)
+        sendPendingBegin(); // a client library without pipelines: BEGIN on its own
+    ++m_roundTrips;
+    if (!m_beginPending)
+        return api.PQexecParams(m_pg, sql, count, types, values, lengths, formats, 0);
+    m_beginPending = false;
+    // BEGIN and the statement in one pipeline: one request, each with its own result.
+    const bool sent = api.PQenterPipelineMode(m_pg) == 1
+                      && api.PQsendQueryParams(m_pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                      && api.PQsendQueryParams(m_pg, sql, count, types, values, lengths, formats, 0) == 1
+                      && api.PQpipelineSync(m_pg) == 1;
+    // Each query's results end with a null; the sync point's own result ends the batch. A
+    // connection that failed on the way gives a null early and nothing more to wait for.
+    PGresult* results[2] = {nullptr, nullptr};
+    for (PGresult*& result : results) {
+        if (!sent)
+            break;
+        result = api.PQgetResult(m_pg);
+        if (!result)
+            break;
+        while (PGresult* more = api.PQgetResult(m_pg))
+            api.PQclear(more);
+    }
+    if (results[1]) {
+        if (PGresult* sync = api.PQgetResult(m_pg))
+            api.PQclear(sync);
+    }
+    api.PQexitPipelineMode(m_pg);
+    // A failed BEGIN (the statement then only says "aborted") is the error to report.
+    if (results[0] && api.PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+        api.PQclear(results[1]);
+        return results[0];
+    }
+    api.PQclear(results[0]);
+    return results[1];
+}
+
 void Connection::executeOnServer(const QString& sql, const QString& context)
 {
+    sendPendingBegin();
     // One statement at a time, so a failure names the statement that failed, as on SQLite.
     for (const QString& one : SqlDialect::splitStatements(sql)) {
         // A changed layout is read again (not after each transaction's BEGIN and COMMIT).
@@ -204,6 +255,7 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
         return &*it;
     if (!m_pg)
         return nullptr;
+    sendPendingBegin();
     // The spelling of our layout is the comment it gave each name; the catalog's name otherwise.
     const QByteArray oid = QByteArray::number(tableOid);
     const char* values[] = {oid.constData()};
@@ -323,6 +375,7 @@ void Connection::close()
         pq().PQfinish(m_pg);
         m_pg = nullptr;
         m_depth = 0;
+        m_beginPending = false;
         m_serverTables.clear();
     }
     if (!m_db)
@@ -467,7 +520,10 @@ void Connection::begin()
 {
     ensureOpen();
     if (m_depth == 0) {
-        execute(SqlDialect::beginTransaction(m_engine));
+        if (m_pg)
+            m_beginPending = true;
+        else
+            execute(SqlDialect::beginTransaction(m_engine));
         m_rollbackOnly = false;
     }
     ++m_depth;
@@ -482,7 +538,10 @@ void Connection::commit()
             rollback();
             throw DbError(QStringLiteral("%1: the transaction was rolled back by an inner step").arg(m_name));
         }
-        execute(QStringLiteral("COMMIT"));
+        if (m_beginPending)
+            m_beginPending = false; // nothing was sent: nothing to commit
+        else
+            execute(QStringLiteral("COMMIT"));
     }
     --m_depth;
 }
@@ -499,6 +558,7 @@ void Connection::rollback()
     }
     m_depth = 0;
     m_rollbackOnly = false;
+    m_beginPending = false;
     if (inTransaction()) {
         try {
             if (m_pg)

@@ -11,6 +11,7 @@
 
 struct sqlite3;
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -98,13 +99,19 @@ public:
     // Requests sent to the server and waited for (on SQLite: none). A branch on a slow line
     // pays its latency for each one.
     qint64 roundTrips() const { return m_roundTrips; }
-    void countRoundTrip() { ++m_roundTrips; }
+
+    // Server side: runs one statement with its parameters (as PQexecParams takes them) and
+    // returns its result, which the caller clears. The first statement of a transaction carries
+    // the transaction's BEGIN in the same request.
+    pg_result* runOnServer(const char* sql, int count, const unsigned* types, const char* const* values,
+                           const int* lengths, const int* formats);
 
 private:
     void registerFunctions();
     void openServer();
     void executeOnServer(const QString& sql, const QString& context = QString());
     bool inTransaction() const;
+    void sendPendingBegin();
 
     QString m_name;
     QString m_path;
@@ -116,6 +123,9 @@ private:
     mutable qint64 m_roundTrips = 0; // counted in const lookups too
     QHash<unsigned, ServerTable> m_serverTables;
     int m_depth = 0;
+    // A server transaction's BEGIN waits for the transaction's first statement and goes with it:
+    // a branch on a slow line pays one latency less per store.
+    bool m_beginPending = false;
     bool m_rollbackOnly = false;
     bool m_forceReadOnly = false;
     int m_busyTimeoutMs = 10000;

@@ -41,6 +41,13 @@ const LibPq& pq()
                  && MOTAVEK_RESOLVE(PQresultErrorMessage) && MOTAVEK_RESOLVE(PQresultStatus)
                  && MOTAVEK_RESOLVE(PQsetNoticeProcessor) && MOTAVEK_RESOLVE(PQstatus)
                  && MOTAVEK_RESOLVE(PQtransactionStatus);
+        if (loaded) {
+            const bool pipelines = MOTAVEK_RESOLVE(PQenterPipelineMode) && MOTAVEK_RESOLVE(PQexitPipelineMode)
+                                   && MOTAVEK_RESOLVE(PQpipelineSync) && MOTAVEK_RESOLVE(PQsendQueryParams)
+                                   && MOTAVEK_RESOLVE(PQgetResult);
+            if (!pipelines)
+                api.PQenterPipelineMode = nullptr;
+        }
 #undef MOTAVEK_RESOLVE
         if (!loaded)
             failure = QStringLiteral("The PostgreSQL client library libpq.so.5 is too old: %1")

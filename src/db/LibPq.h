@@ -30,6 +30,12 @@ struct LibPq {
     decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
     decltype(&::PQstatus) PQstatus;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
+    // Pipelines (libpq 14 and later): null in an older library, which then waits for each request.
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode;
+    decltype(&::PQpipelineSync) PQpipelineSync;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQgetResult) PQgetResult;
 };
 
 // The loaded library. Throws DbError naming the package when it is not installed.

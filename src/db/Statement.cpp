@@ -344,9 +344,8 @@ bool Statement::stepServer()
             lengths[i] = static_cast<int>(s.values[i].size());
         }
         pq().PQclear(s.result);
-        s.connection->countRoundTrip();
-        s.result = pq().PQexecParams(conn, s.text.constData(), n, s.types.data(), values.data(), lengths.data(),
-                                s.formats.data(), 0);
+        s.result = s.connection->runOnServer(s.text.constData(), n, s.types.data(), values.data(), lengths.data(),
+                                             s.formats.data());
         s.sent = true;
         s.row = -1;
         const ExecStatusType status = s.result ? pq().PQresultStatus(s.result) : PGRES_FATAL_ERROR;

@@ -482,8 +482,8 @@ void clearLeftovers(const QString& temp)
 }
 
 // Creates the temporary, readable by its owner only and never over another file: an empty
-// database carrying the unfinished mark, put down in one write right after the file is made, so a
-// kill leaves either no file or a marked one.
+// database carrying the unfinished mark, written whole before it gets its name, so a kill leaves
+// either no file or a marked one.
 void createTemporary(const QString& temp, const QString& path)
 {
     QByteArray image;
@@ -497,14 +497,38 @@ void createTemporary(const QString& temp, const QString& path)
             throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(path, e.message()));
         }
     }
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray name = QFile::encodeName(temp);
+    auto fail = [&](int err) {
+        return db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(err))));
+    };
+    auto writeAll = [&](int fd) { return ::write(fd, image.constData(), static_cast<size_t>(image.size())) == image.size(); };
+    // A file without a name in the target's folder, written, then named (never over another
+    // file): killed before that, nothing is left. Without O_TMPFILE in the folder's file system
+    // the file is made under its name, and a kill in between leaves it empty (refused later).
+    const QByteArray folder = QFile::encodeName(QFileInfo(temp).absolutePath());
+    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        const bool written = writeAll(unnamed);
+        int err = errno;
+        bool named = false;
+        if (written) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+            named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            err = errno;
+        }
+        ::close(unnamed);
+        if (!named)
+            throw fail(err);
+        return;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(errno))));
-    const bool written = ::write(fd, image.constData(), static_cast<size_t>(image.size())) == image.size();
+        throw fail(errno);
+    const bool written = writeAll(fd);
     const int err = errno;
     if (::close(fd) != 0 || !written) {
         QFile::remove(temp);
-        throw db::DbError(QStringLiteral("Cannot create \"%1\": %2").arg(temp, QString::fromLocal8Bit(std::strerror(err))));
+        throw fail(err);
     }
 }
 

@@ -9,11 +9,13 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlDialect.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 
 #include <QFile>
 #include <QUrl>
 #include <QtTest>
+#include <functional>
 #include <thread>
 
 using namespace db;
@@ -517,6 +519,71 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
         QCOMPARE(m_db->scalar("SELECT count(*) FROM Kira_Aksesuar").toInt(), 1);
+    }
+
+    // On a server a transaction's BEGIN travels with its first statement: one request less per
+    // store, and still a transaction (another connection sees nothing until the commit, a rollback
+    // undoes it, a failed first statement leaves the connection usable).
+    void aTransactionsFirstStatementCarriesItsBegin()
+    {
+        const QString count = QStringLiteral("SELECT count(*) FROM Kira_Aksesuar");
+        auto insert = [this](int number) {
+            Statement st(*m_conn, QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no) VALUES (?)"));
+            st.bindInt(1, number);
+            st.run();
+        };
+        auto requestsOf = [this](const std::function<void()>& action) {
+            const qint64 before = m_conn->roundTrips();
+            action();
+            return m_conn->roundTrips() - before;
+        };
+        const qint64 two = onServer() ? 2 : 0; // SQLite sends nothing anywhere
+
+        QCOMPARE(requestsOf([&] {
+                     Transaction t(*m_conn);
+                     insert(7);
+                     QCOMPARE(m_db->scalar(count).toInt(), 0); // not yet seen by another connection
+                 }),
+                 two); // the insert with its BEGIN, the rollback
+        QCOMPARE(m_db->scalar(count).toInt(), 0);
+
+        QCOMPARE(requestsOf([&] {
+                     Transaction t(*m_conn);
+                     insert(7);
+                     insert(8);
+                     t.commit();
+                 }),
+                 onServer() ? 3 : 0);
+        QCOMPARE(m_db->scalar(count).toInt(), 2);
+
+        QCOMPARE(requestsOf([&] {
+                     Transaction t(*m_conn);
+                     t.commit();
+                 }),
+                 0); // nothing to begin or commit
+
+        {
+            Transaction t(*m_conn);
+            const DbError e = [&] {
+                try {
+                    Statement st(*m_conn, QStringLiteral("INSERT INTO Kira_Aksesuar (Nothing_Here) VALUES (1)"));
+                    st.run();
+                } catch (const DbError& error) {
+                    return error;
+                }
+                return DbError(QStringLiteral("nothing was thrown"));
+            }();
+            QVERIFY2(e.sql().contains(QStringLiteral("Nothing_Here")), qPrintable(e.message()));
+            QVERIFY2(e.engineMessage().contains(QStringLiteral("nothing_here"), Qt::CaseInsensitive),
+                     qPrintable(e.engineMessage()));
+        }
+        QCOMPARE(requestsOf([&] {
+                     Transaction t(*m_conn);
+                     insert(9);
+                     t.commit();
+                 }),
+                 two);
+        QCOMPARE(m_db->scalar(count).toInt(), 3);
     }
 
     void topIsRewrittenAndNothingElse_data()
