@@ -980,7 +980,10 @@ void TFormSozlesme::runByKey(QPushButton* button)
     if (before && isAncestorOf(before) && !ui::leaveFocusedControl(this))
         return; // refused: the box takes the focus back with its text
     button->click();
-    if (before && !QApplication::focusWidget() && before->isEnabled() && before->isVisible())
+    // This window's own focus, not the application's: a message box the command showed took the
+    // activation, and until the window system gives it back the application has no focus at all,
+    // though the command put this window's focus on a box (a refused store's missing one).
+    if (before && !focusWidget() && before->isEnabled() && before->isVisible())
         before->setFocus(Qt::ShortcutFocusReason);
 }
 

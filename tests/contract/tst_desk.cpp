@@ -457,6 +457,39 @@ private slots:
         QCOMPARE(cw.q().fieldByName("Cikis_Km").asInteger(), 0);
     }
 
+    // A real message box takes the window's activation; the window system gives it back only
+    // after the box is gone. The box a refused store names must have the focus then, not the
+    // box the clerk pressed F2 in: the driver's name typed next would land in the surname.
+    void aRefusedStoreByKeyLeavesTheFocusInTheMissingBox_data()
+    {
+        QTest::addColumn<QString>("missing");  // the column left empty
+        QTest::addColumn<QString>("expected"); // the box that takes the focus
+        QTest::newRow("renter") << "Ad" << "DBEdit1";
+        QTest::newRow("driver") << "Surucu_Ad_Soyad" << "DBEdit4";
+        QTest::newRow("plate") << "Arac_Plaka" << "DBEdit12";
+    }
+    void aRefusedStoreByKeyLeavesTheFocusInTheMissingBox()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, expected);
+        ContractWindow cw;
+        QTest::keyClick(cw.focus(), Qt::Key_N, Qt::ControlModifier);
+        for (const char* column : {"Ad", "Surucu_Ad_Soyad", "Arac_Plaka"}) {
+            if (missing != QLatin1String(column))
+                cw.q().fieldByName(column).setAsString(QStringLiteral("Işıkoğlu"));
+        }
+        cw.w().DBEdit3->setFocus(); // the surname
+        cw.prompts.onShow = [](const testing::ScriptedPrompts::Shown&) { QApplication::setActiveWindow(nullptr); };
+        QTest::keyClick(cw.focus(), Qt::Key_F2);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QVERIFY(!cw.w().isActiveWindow());
+        QApplication::setActiveWindow(&cw.w()); // the box is gone: the window system activates the window
+        QTRY_COMPARE(cw.focusName(), expected);
+        testing::typeToFocus(QStringLiteral("Ali Veli"));
+        QCOMPARE(cw.w().DBEdit3->text(), QString()); // the surname untouched
+        QCOMPARE(cw.w().findChild<QLineEdit*>(expected)->text(), QStringLiteral("Ali Veli"));
+    }
+
     void editByKeyOnAnEmptyWindowKeepsTheFocusInTheCommands()
     {
         ContractWindow cw;
