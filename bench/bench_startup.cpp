@@ -87,7 +87,7 @@ private:
 
 // Milliseconds from starting `program` to its first painted frame (it writes "shown" then ends,
 // see app/ExitWhenShown.h); negative when it never got there.
-double startToShownMs(const QString& program, const QString& display)
+double startToShownMs(const QString& program, const QString& display, const QStringList& arguments = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -98,7 +98,7 @@ double startToShownMs(const QString& program, const QString& display)
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    p.start(program, {});
+    p.start(program, arguments);
     while (!p.canReadLine()) {
         if (!p.waitForReadyRead(30000)) {
             p.kill();
@@ -138,25 +138,32 @@ void BM_ProgramBesideBareWindowUnderXvfb(benchmark::State& state)
         return;
     }
     const QString bare = QStringLiteral(MOTAVEK_BARE_WINDOW);
-    std::vector<double> programMs, bareMs;
+    const QStringList form{QStringLiteral("--form")};
+    std::vector<double> programMs, bareMs, formMs;
     for (auto _ : state) {
         startToShownMs(program, x.display()); // warm the file cache and the server
         startToShownMs(bare, x.display());
+        startToShownMs(bare, x.display(), form);
         for (int i = 0; i < rounds; ++i) {
             const double p = startToShownMs(program, x.display());
             const double b = startToShownMs(bare, x.display());
-            if (p < 0 || b < 0) {
+            const double f = startToShownMs(bare, x.display(), form);
+            if (p < 0 || b < 0 || f < 0) {
                 state.SkipWithError("a program never showed its window");
                 return;
             }
             programMs.push_back(p);
             bareMs.push_back(b);
+            formMs.push_back(f);
         }
     }
-    const double p = median(programMs), b = median(bareMs);
+    const double p = median(programMs), b = median(bareMs), f = median(formMs);
     state.counters["MOTAVEK_ms"] = p;
     state.counters["bare_ms"] = b;
     state.counters["ratio"] = p / b;
+    // What a window of as many boxes with text costs in Qt alone, beside the same bare window.
+    state.counters["plain_form_ms"] = f;
+    state.counters["plain_form_ratio"] = f / b;
 }
 BENCHMARK(BM_ProgramBesideBareWindowUnderXvfb)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
 
