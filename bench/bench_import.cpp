@@ -73,7 +73,7 @@ void BM_ImportBareSql(benchmark::State& state)
 }
 BENCHMARK(BM_ImportBareSql)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Into a server: the same rows through the same path, each a statement sent to the server.
+// Into a server: the same rows through the same path, sent in batches (one request each).
 void BM_ImportIntoServer(benchmark::State& state)
 {
     const QString admin = qEnvironmentVariable("MOTAVEK_BENCH_PG_URL");

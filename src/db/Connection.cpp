@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <sqlite3.h>
 
@@ -183,9 +184,92 @@ void Connection::sendPendingBegin()
     executeOnServer(QStringLiteral("BEGIN"));
 }
 
+void Connection::queueOnServer(const QByteArray& serverSql, const QString& sql, const QString& context, int count,
+                               const unsigned* types, const char* const* values, const int* lengths,
+                               const int* formats)
+{
+    const LibPq& api = pq();
+    if (!api.PQenterPipelineMode) {
+        // A client library without pipelines: each statement waits for its result.
+        PGresult* r = runOnServer(serverSql.constData(), count, types, values, lengths, formats);
+        const ExecStatusType status = r ? api.PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const DbError e = serverError(m_pg, r, context, sql);
+            api.PQclear(r);
+            throw e;
+        }
+        api.PQclear(r);
+        return;
+    }
+    if (m_queued.empty()) {
+        if (api.PQenterPipelineMode(m_pg) != 1)
+            throw serverError(m_pg, nullptr, context, sql);
+        ++m_roundTrips; // the whole batch is one request
+        m_queuedBegin = false;
+        if (m_beginPending) {
+            m_beginPending = false;
+            m_queuedBegin = true;
+            m_queued.push_back({QStringLiteral("BEGIN"), context});
+            if (api.PQsendQueryParams(m_pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                flushQueued(); // the connection failed: its error is thrown
+        }
+    }
+    m_queued.push_back({sql, context});
+    if (api.PQsendQueryParams(m_pg, serverSql.constData(), count, types, values, lengths, formats, 0) != 1)
+        flushQueued();
+}
+
+void Connection::flushQueued(int* failedAt) { readQueued(failedAt, true); }
+
+void Connection::readQueued(int* failedAt, bool report)
+{
+    if (m_queued.empty())
+        return;
+    const LibPq& api = pq();
+    std::vector<Queued> queued;
+    queued.swap(m_queued);
+    const int offset = m_queuedBegin ? 1 : 0;
+    m_queuedBegin = false;
+    bool reading = api.PQpipelineSync(m_pg) == 1;
+    int failed = -1;
+    DbError error(QString{});
+    // Each statement's results end with a null; after the first failure the rest say "aborted".
+    for (size_t i = 0; i < queued.size() && reading; ++i) {
+        PGresult* r = api.PQgetResult(m_pg);
+        const ExecStatusType status = r ? api.PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (failed < 0 && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            failed = static_cast<int>(i);
+            error = serverError(m_pg, r, queued[i].context, queued[i].sql);
+        } else if (status == PGRES_COMMAND_OK) {
+            const char* touched = api.PQcmdTuples(r);
+            if (touched && *touched)
+                m_changes = std::atoi(touched);
+        }
+        if (!r) {
+            reading = false; // the connection failed: nothing more will come
+            break;
+        }
+        api.PQclear(r);
+        while (PGresult* more = api.PQgetResult(m_pg))
+            api.PQclear(more);
+    }
+    if (reading) {
+        if (PGresult* sync = api.PQgetResult(m_pg))
+            api.PQclear(sync);
+    }
+    api.PQexitPipelineMode(m_pg);
+    if (failed < 0)
+        return;
+    if (failedAt)
+        *failedAt = std::max(0, failed - offset);
+    if (report)
+        throw error;
+}
+
 pg_result* Connection::runOnServer(const char* sql, int count, const unsigned* types, const char* const* values,
                                    const int* lengths, const int* formats)
 {
+    flushQueued();
     const LibPq& api = pq();
     if (m_beginPending && !api.PQenterPipelineMode)
         sendPendingBegin(); // a client library without pipelines: BEGIN on its own
@@ -226,6 +310,7 @@ pg_result* Connection::runOnServer(const char* sql, int count, const unsigned* t
 
 void Connection::executeOnServer(const QString& sql, const QString& context)
 {
+    flushQueued();
     sendPendingBegin();
     // One statement at a time, so a failure names the statement that failed, as on SQLite.
     for (const QString& one : SqlDialect::splitStatements(sql)) {
@@ -255,6 +340,7 @@ const Connection::ServerTable* Connection::serverTable(unsigned tableOid, int co
         return &*it;
     if (!m_pg)
         return nullptr;
+    flushQueued();
     sendPendingBegin();
     // The spelling of our layout is the comment it gave each name; the catalog's name otherwise.
     const QByteArray oid = QByteArray::number(tableOid);
@@ -372,6 +458,7 @@ void Connection::registerFunctions()
 void Connection::close()
 {
     if (m_pg) {
+        m_queued.clear(); // their results go with the connection
         pq().PQfinish(m_pg);
         m_pg = nullptr;
         m_depth = 0;
@@ -483,6 +570,7 @@ qint64 Connection::lastInsertId() const
     if (m_pg) {
         // The server keeps no row number: the last identity (or sequence) value this session took.
         // A session that took none gets an error, which must not spoil an open transaction.
+        const_cast<Connection*>(this)->flushQueued();
         const bool inside = pq().PQtransactionStatus(m_pg) == PQTRANS_INTRANS;
         if (pq().PQtransactionStatus(m_pg) == PQTRANS_INERROR)
             return 0;
@@ -538,10 +626,10 @@ void Connection::commit()
             rollback();
             throw DbError(QStringLiteral("%1: the transaction was rolled back by an inner step").arg(m_name));
         }
-        if (m_beginPending)
+        if (m_beginPending && m_queued.empty())
             m_beginPending = false; // nothing was sent: nothing to commit
         else
-            execute(QStringLiteral("COMMIT"));
+            execute(QStringLiteral("COMMIT")); // reads what was queued first
     }
     --m_depth;
 }
@@ -559,6 +647,8 @@ void Connection::rollback()
     m_depth = 0;
     m_rollbackOnly = false;
     m_beginPending = false;
+    if (m_pg)
+        readQueued(nullptr, false); // the rollback undoes them, failed or not
     if (inTransaction()) {
         try {
             if (m_pg)

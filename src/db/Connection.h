@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,16 @@ public:
     // the transaction's BEGIN in the same request.
     pg_result* runOnServer(const char* sql, int count, const unsigned* types, const char* const* values,
                            const int* lengths, const int* formats);
+    // Server side: sends a statement that returns no rows without waiting for its result
+    // (Statement::queue). Every other request reads the queued results first.
+    void queueOnServer(const QByteArray& serverSql, const QString& sql, const QString& context, int count,
+                       const unsigned* types, const char* const* values, const int* lengths, const int* formats);
+    // Statements queued and not yet read; none on SQLite.
+    int queuedCount() const { return static_cast<int>(m_queued.size()); }
+    // Reads the queued statements' results. The first that failed is thrown as its DbError, and
+    // `failedAt` (when given) says which it was, counted from 0 in the order they were queued;
+    // the statements after it were not run. Nothing queued: nothing happens.
+    void flushQueued(int* failedAt = nullptr);
 
 private:
     void registerFunctions();
@@ -112,6 +123,7 @@ private:
     void executeOnServer(const QString& sql, const QString& context = QString());
     bool inTransaction() const;
     void sendPendingBegin();
+    void readQueued(int* failedAt, bool report);
 
     QString m_name;
     QString m_path;
@@ -126,6 +138,12 @@ private:
     // A server transaction's BEGIN waits for the transaction's first statement and goes with it:
     // a branch on a slow line pays one latency less per store.
     bool m_beginPending = false;
+    struct Queued {
+        QString sql;
+        QString context;
+    };
+    std::vector<Queued> m_queued; // sent in the open pipeline, results not yet read
+    bool m_queuedBegin = false; // the pipeline's first statement is the transaction's BEGIN
     bool m_rollbackOnly = false;
     bool m_forceReadOnly = false;
     int m_busyTimeoutMs = 10000;

@@ -329,6 +329,31 @@ void Statement::bindValue(int index, const QVariant& value)
     }
 }
 
+void Statement::queue()
+{
+    if (!m_server)
+        return run();
+    Server& s = *m_server;
+    if (!s.connection->serverHandle())
+        throw makeError(m_context, m_sql, QStringLiteral("the database is not open"), SQLITE_MISUSE);
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    serverParameters(values, lengths);
+    s.connection->queueOnServer(s.text, m_sql, m_context, static_cast<int>(values.size()), s.types.data(),
+                                values.data(), lengths.data(), s.formats.data());
+}
+
+void Statement::serverParameters(std::vector<const char*>& values, std::vector<int>& lengths) const
+{
+    const Server& s = *m_server;
+    values.resize(s.values.size());
+    lengths.resize(s.values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = s.isNull[i] ? nullptr : s.values[i].constData();
+        lengths[i] = static_cast<int>(s.values[i].size());
+    }
+}
+
 bool Statement::stepServer()
 {
     Server& s = *m_server;
@@ -336,13 +361,10 @@ bool Statement::stepServer()
         PGconn* conn = s.connection->serverHandle();
         if (!conn)
             throw makeError(m_context, m_sql, QStringLiteral("the database is not open"), SQLITE_MISUSE);
-        const int n = static_cast<int>(s.values.size());
-        std::vector<const char*> values(static_cast<size_t>(n));
-        std::vector<int> lengths(static_cast<size_t>(n));
-        for (size_t i = 0; i < values.size(); ++i) {
-            values[i] = s.isNull[i] ? nullptr : s.values[i].constData();
-            lengths[i] = static_cast<int>(s.values[i].size());
-        }
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        serverParameters(values, lengths);
+        const int n = static_cast<int>(values.size());
         pq().PQclear(s.result);
         s.result = s.connection->runOnServer(s.text.constData(), n, s.types.data(), values.data(), lengths.data(),
                                              s.formats.data());

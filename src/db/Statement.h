@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -70,6 +71,10 @@ public:
     bool step();
     // Steps to the end, past any rows.
     void run();
+    // Runs a statement that returns no rows. On SQLite as run(); on a server it is sent without
+    // waiting for its result, which Connection::flushQueued reads with those of the statements
+    // queued after it (many rows in one request). Rebind and queue again without reset().
+    void queue();
     // Ready to run again; the bindings stay unless cleared.
     void reset();
     void clearBindings();
@@ -102,6 +107,7 @@ private:
     void check(int rc) const;
     void bindServer(int index, const QByteArray& value, unsigned type, bool binary);
     bool stepServer();
+    void serverParameters(std::vector<const char*>& values, std::vector<int>& lengths) const;
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;

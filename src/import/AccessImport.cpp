@@ -331,6 +331,47 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Connect
                    params.join(QLatin1Char(',')));
     db::Statement insert(db, sql);
     const qint64 expected = reader.expectedRows();
+    // The engine's refusal of a row, named by the row's number and, where the engine does not
+    // say it, the column.
+    auto refused = [&](const db::DbError& e, const QVariantList& row, qint64 number) {
+        // The engine names the column of a broken constraint; a key that is no whole number
+        // it does not.
+        QString msg = e.message();
+        if (db::isTypeMismatch(e) && keySource >= 0)
+            msg = QStringLiteral("column %1: the row number \"%2\" is not a whole number")
+                      .arg(sources[keySource].name, row.value(keySource).toString());
+        // The server keeps a text within its column's length (SQLite does not) and does not
+        // say which column was too short.
+        if (e.sqlState() == QLatin1String("22001")) {
+            for (int p = 0; p < sourceIndex.size(); ++p) {
+                const QString text = row.value(sourceIndex[p]).toString();
+                if (lengths[p] >= 0 && text.size() > lengths[p]) {
+                    msg = QStringLiteral("column %1: the text \"%2\" is longer than the %3 characters the new column takes")
+                              .arg(sources[sourceIndex[p]].name, text.size() > 40 ? text.left(40) + QStringLiteral("...") : text)
+                              .arg(lengths[p]);
+                    break;
+                }
+            }
+        }
+        return db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(number).arg(msg));
+    };
+    // On a server the rows go in batches, one request each (Statement::queue); a refused row is
+    // found in its batch. The batch stays small enough that the server's answers to it never
+    // fill the connection's buffers while this side is still sending.
+    constexpr int kBatch = 200;
+    std::vector<QVariantList> batch;
+    qint64 batchStart = 1; // the number of the batch's first row
+    auto flush = [&] {
+        int failedAt = -1;
+        try {
+            db.flushQueued(&failedAt);
+        } catch (const db::DbError& e) {
+            const size_t at = static_cast<size_t>(std::max(0, failedAt));
+            throw refused(e, at < batch.size() ? batch[at] : QVariantList(), batchStart + static_cast<qint64>(at));
+        }
+        batch.clear();
+        batchStart = result.rows + 1;
+    };
     QVariantList row;
     for (;;) {
         try {
@@ -356,33 +397,22 @@ CopyResult copyRows(TableReader& reader, const QString& sourceTable, db::Connect
             bindValue(insert, p + 1, v, kinds[p]);
         }
         try {
-            insert.run();
+            insert.queue();
         } catch (const db::DbError& e) {
-            // The engine names the column of a broken constraint; a key that is no whole number
-            // it does not.
-            QString msg = e.message();
-            if (db::isTypeMismatch(e) && keySource >= 0)
-                msg = QStringLiteral("column %1: the row number \"%2\" is not a whole number")
-                          .arg(sources[keySource].name, row.value(keySource).toString());
-            // The server keeps a text within its column's length (SQLite does not) and does not
-            // say which column was too short.
-            if (e.sqlState() == QLatin1String("22001")) {
-                for (int p = 0; p < sourceIndex.size(); ++p) {
-                    const QString text = row.value(sourceIndex[p]).toString();
-                    if (lengths[p] >= 0 && text.size() > lengths[p]) {
-                        msg = QStringLiteral("column %1: the text \"%2\" is longer than the %3 characters the new column takes")
-                                  .arg(sources[sourceIndex[p]].name, text.size() > 40 ? text.left(40) + QStringLiteral("...") : text)
-                                  .arg(lengths[p]);
-                        break;
-                    }
-                }
-            }
-            throw db::DbError(QStringLiteral("Table %1, row %2: %3").arg(sourceTable).arg(number).arg(msg));
+            throw refused(e, row, number);
         }
         insert.reset();
         insert.clearBindings();
         result.rows = number;
+        if (db.queuedCount() > 0) {
+            batch.push_back(row);
+            if (static_cast<int>(batch.size()) >= kBatch)
+                flush();
+        } else {
+            batchStart = number + 1;
+        }
     }
+    flush();
     if (expected >= 0 && result.rows != expected)
         throw db::DbError(QStringLiteral("Table %1: only %2 of the %3 rows the file lists can be read: the file is damaged.")
                               .arg(sourceTable).arg(result.rows).arg(expected));

@@ -586,6 +586,61 @@ private slots:
         QCOMPARE(m_db->scalar(count).toInt(), 3);
     }
 
+    // Queued statements (an import's rows) go to a server in one request per batch and run in
+    // order; a refused one is named by its place in the batch, and what follows it does not run.
+    // On SQLite each runs at once and a refusal is thrown at once.
+    void queuedStatementsRunInOrderAndARefusalSaysWhichOne()
+    {
+        const QString count = QStringLiteral("SELECT count(*) FROM Kira_Aksesuar");
+        auto queueRows = [this](const QList<int>& keys, int* failedAt) {
+            Statement st(*m_conn, QStringLiteral("INSERT INTO Kira_Aksesuar (Kayit_no, Islem_no, Aksesuar_Adi) VALUES (?, 7, ?)"));
+            for (int i = 0; i < keys.size(); ++i) {
+                st.bindInt(1, keys[i]);
+                st.bindText(2, QStringLiteral("Kriko %1").arg(i));
+                try {
+                    st.queue();
+                } catch (const DbError&) {
+                    *failedAt = i;
+                    throw;
+                }
+                st.reset();
+            }
+            m_conn->flushQueued(failedAt);
+        };
+        {
+            Transaction t(*m_conn);
+            const qint64 before = m_conn->roundTrips();
+            int failedAt = -1;
+            queueRows({101, 102, 103, 104, 105}, &failedAt);
+            QCOMPARE(failedAt, -1);
+            QCOMPARE(m_conn->roundTrips() - before, onServer() ? 1 : 0); // BEGIN and five rows
+            Statement read(*m_conn, QStringLiteral("SELECT Aksesuar_Adi FROM Kira_Aksesuar ORDER BY Kayit_no"));
+            QStringList names;
+            while (read.step())
+                names << read.text(0);
+            QCOMPARE(names, QStringList({"Kriko 0", "Kriko 1", "Kriko 2", "Kriko 3", "Kriko 4"}));
+            t.commit();
+        }
+        QCOMPARE(m_db->scalar(count).toInt(), 5);
+        {
+            Transaction t(*m_conn);
+            int failedAt = -1;
+            try {
+                queueRows({201, 202, 102, 204}, &failedAt); // 102 is taken
+                QFAIL("a taken key went in");
+            } catch (const DbError& e) {
+                QCOMPARE(failedAt, 2);
+                QVERIFY2(e.sql().contains(QStringLiteral("INSERT INTO Kira_Aksesuar")), qPrintable(e.sql()));
+            }
+            QCOMPARE(m_conn->queuedCount(), 0);
+        } // rolled back
+        QCOMPARE(m_db->scalar(count).toInt(), 5);
+        // The connection is itself again: a plain statement runs.
+        Statement again(*m_conn, count);
+        QVERIFY(again.step());
+        QCOMPARE(again.integer(0), 5);
+    }
+
     void topIsRewrittenAndNothingElse_data()
     {
         QTest::addColumn<QString>("jet");
