@@ -201,6 +201,16 @@ void Connection::queueOnServer(const QByteArray& serverSql, const QString& sql, 
         api.PQclear(r);
         return;
     }
+    // A statement that could not be sent (the connection failed): what was sent is read and
+    // dropped, and the failure is this statement's.
+    auto notSent = [&] {
+        const DbError e = serverError(m_pg, nullptr, context, sql);
+        if (m_queued.empty())
+            api.PQexitPipelineMode(m_pg);
+        else
+            readQueued(nullptr, false);
+        throw e;
+    };
     if (m_queued.empty()) {
         if (api.PQenterPipelineMode(m_pg) != 1)
             throw serverError(m_pg, nullptr, context, sql);
@@ -208,15 +218,15 @@ void Connection::queueOnServer(const QByteArray& serverSql, const QString& sql, 
         m_queuedBegin = false;
         if (m_beginPending) {
             m_beginPending = false;
+            if (api.PQsendQueryParams(m_pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                notSent();
             m_queuedBegin = true;
             m_queued.push_back({QStringLiteral("BEGIN"), context});
-            if (api.PQsendQueryParams(m_pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
-                flushQueued(); // the connection failed: its error is thrown
         }
     }
-    m_queued.push_back({sql, context});
     if (api.PQsendQueryParams(m_pg, serverSql.constData(), count, types, values, lengths, formats, 0) != 1)
-        flushQueued();
+        notSent();
+    m_queued.push_back({sql, context});
 }
 
 void Connection::flushQueued(int* failedAt) { readQueued(failedAt, true); }
@@ -233,6 +243,10 @@ void Connection::readQueued(int* failedAt, bool report)
     bool reading = api.PQpipelineSync(m_pg) == 1;
     int failed = -1;
     DbError error(QString{});
+    if (!reading) { // the connection failed: none of them is known to have run
+        failed = 0;
+        error = serverError(m_pg, nullptr, queued.front().context, queued.front().sql);
+    }
     // Each statement's results end with a null; after the first failure the rest say "aborted".
     for (size_t i = 0; i < queued.size() && reading; ++i) {
         PGresult* r = api.PQgetResult(m_pg);

@@ -641,6 +641,41 @@ private slots:
         QCOMPARE(again.integer(0), 5);
     }
 
+    // A server connection lost with rows queued: the flush says so; nothing is taken as stored.
+    void queuedRowsOnALostConnectionAreNeverTakenAsStored()
+    {
+        if (!onServer())
+            QSKIP("a lost server connection; SQLite runs each queued statement at once");
+        Statement pid(*m_conn, QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(pid.step());
+        const qint64 backend = pid.integer(0);
+        pid = Statement();
+        Transaction t(*m_conn);
+        Statement st(*m_conn, QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (7, ?)"));
+        st.bindText(1, QStringLiteral("Kriko"));
+        st.queue();
+        st.reset();
+        // Another session of the same role ends this one, as a server restart or a cut line would.
+        Connection other;
+        other.setDatabasePath(m_db->path());
+        Statement end(other, QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"));
+        end.bindInt(1, backend);
+        QVERIFY(end.step());
+        QVERIFY(end.integer(0) != 0);
+        bool thrown = false;
+        try {
+            st.queue();
+            m_conn->flushQueued();
+        } catch (const DbError&) {
+            thrown = true;
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QVERIFY2(thrown, "the queued rows were taken as stored on a lost connection");
+        QCOMPARE(m_conn->queuedCount(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Kira_Aksesuar")).toInt(), 0);
+    }
+
     void topIsRewrittenAndNothingElse_data()
     {
         QTest::addColumn<QString>("jet");
