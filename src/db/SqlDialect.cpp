@@ -411,6 +411,25 @@ QString exactly(const QString& expression, Engine engine)
     return expression + (engine == Engine::SQLite ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE \"C\""));
 }
 
+QString indexRanges(const QString& column, int ranges, Engine engine)
+{
+    QStringList lows;
+    QStringList highs;
+    QStringList each;
+    for (int i = 0; i < ranges; ++i) {
+        lows << QStringLiteral(":lo%1 COLLATE nocase").arg(i);
+        highs << QStringLiteral(":hi%1 COLLATE nocase").arg(i);
+        each << QStringLiteral("(%1>=:lo%2 and %1<:hi%2)").arg(column).arg(i);
+    }
+    if (engine == Engine::SQLite || ranges == 1)
+        return each.join(QStringLiteral(" or "));
+    // Ranges side by side the server would read as a bitmap, out of the index's order.
+    return QStringLiteral("%1>=least(%2) and %1<greatest(%3)")
+        .arg(column, lows.join(QStringLiteral(", ")), highs.join(QStringLiteral(", ")));
+}
+
+bool groupBeforeFolding(Engine engine) { return engine != Engine::SQLite; }
+
 QString beginTransaction(Engine engine)
 {
     return engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");

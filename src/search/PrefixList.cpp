@@ -1,5 +1,6 @@
 #include "PrefixList.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/SqlDialect.h"
@@ -85,34 +86,47 @@ void openWholeList(db::Query& list, const QStringList& columns, const QStringLis
 void openPrefixList(db::Query& list, const QStringList& columns, const QString& column, const QString& text)
 {
     checkColumns(columns, column);
+    const db::Engine engine = list.connection().engine();
+    const QString select = QStringLiteral("Select %1 From Sozlesme").arg(columns.join(QLatin1Char(',')));
+    const QString group = QStringLiteral("Group By %1").arg(groupBy(columns, column));
     list.close();
     list.clearSql();
     list.clearParams();
-    list.addLine(QStringLiteral("Select %1 From Sozlesme").arg(columns.join(QLatin1Char(','))));
-    if (!text.isEmpty()) {
-        // Ranges on the column's index hold every row the "like" can match; "like" decides.
-        static const QString top = QString::fromUcs4(U"\U0010FFFF");
-        QStringList ranges;
-        const QString lead = plainLead(text);
-        if (!lead.isEmpty()) {
-            ranges << QStringLiteral("(%1>=:lo0 and %1<:hi0)").arg(column);
-            list.setParam(QStringLiteral("lo0"), lead);
-            list.setParam(QStringLiteral("hi0"), lead + top);
-        } else if (text.at(0) != QLatin1Char('%') && text.at(0) != QLatin1Char('_')) {
-            const QStringList variants = caseVariants(text.at(0));
-            for (int i = 0; i < variants.size(); ++i) {
-                ranges << QStringLiteral("(%1>=:lo%2 and %1<:hi%2)").arg(column).arg(i);
-                list.setParam(QStringLiteral("lo%1").arg(i), variants[i]);
-                list.setParam(QStringLiteral("hi%1").arg(i), variants[i] + top);
-            }
-        }
-        QString where = QStringLiteral("Where %1 like :p").arg(column);
-        if (!ranges.isEmpty())
-            where += QStringLiteral(" and (%1)").arg(ranges.join(QStringLiteral(" or ")));
-        list.addLine(where);
-        list.setParam(QStringLiteral("p"), text + QLatin1Char('%'));
+    if (text.isEmpty()) {
+        list.addLine(select);
+        list.addLine(group);
+        list.addLine(orderBy(columns, {column}));
+        list.open();
+        return;
     }
-    list.addLine(QStringLiteral("Group By %1").arg(groupBy(columns, column)));
+    // Ranges on the column's index hold every row the "like" can match; "like" decides.
+    static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    QStringList starts;
+    const QString lead = plainLead(text);
+    if (!lead.isEmpty())
+        starts << lead;
+    else if (text.at(0) != QLatin1Char('%') && text.at(0) != QLatin1Char('_'))
+        starts = caseVariants(text.at(0));
+    for (int i = 0; i < starts.size(); ++i) {
+        list.setParam(QStringLiteral("lo%1").arg(i), starts[i]);
+        list.setParam(QStringLiteral("hi%1").arg(i), starts[i] + top);
+    }
+    const QString ranges = starts.isEmpty() ? QString() : db::SqlDialect::indexRanges(column, starts.size(), engine);
+    const QString like = QStringLiteral("%1 like :p").arg(column);
+    list.setParam(QStringLiteral("p"), text + QLatin1Char('%'));
+    if (db::SqlDialect::groupBeforeFolding(engine)) {
+        // Materialized, so the "like" is not pushed back down to every row.
+        list.addLine(QStringLiteral("With g As Materialized (%1").arg(select));
+        if (!ranges.isEmpty())
+            list.addLine(QStringLiteral("Where ") + ranges);
+        list.addLine(group + QLatin1Char(')'));
+        list.addLine(QStringLiteral("Select %1 From g Where %2").arg(columns.join(QLatin1Char(',')), like));
+    } else {
+        list.addLine(select);
+        list.addLine(ranges.isEmpty() ? QStringLiteral("Where ") + like
+                                      : QStringLiteral("Where %1 and (%2)").arg(like, ranges));
+        list.addLine(group);
+    }
     list.addLine(orderBy(columns, {column}));
     list.open();
 }

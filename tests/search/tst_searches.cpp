@@ -200,22 +200,31 @@ private slots:
         for (const auto& [columns, col] : std::initializer_list<std::pair<QStringList, QString>>{
                  {{"TC_Kimlik_No", "Ad", "Soyad"}, "Ad"}, {{"Arac_Plaka", "Marka", "Tip"}, "Marka"},
                  {{"Surucu_TC_Kimlik", "Surucu_Ad_Soyad"}, "Surucu_Ad_Soyad"}}) {
-            search::openPrefixList(q, columns, col, "ab");
-            db::Query plan(c, "plan");
-            plan.setSql((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.sql());
-            for (const QString p : {"lo0", "hi0", "p"})
-                plan.setParam(p, q.param(p));
-            plan.open();
-            QString text;
-            for (plan.first(); !plan.eof(); plan.next())
-                text += plan.valueAt(plan.recNo(), server ? 0 : plan.fieldIndex("detail")).toString() + '\n';
-            // Read from the index alone, over the range of the typed start (the server names
-            // columns in lower case).
-            if (server)
-                QVERIFY2(text.contains("Index Only Scan") && text.contains("Index Cond: ((" + col.toLower() + " >= "),
-                         qPrintable(text));
-            else
-                QVERIFY2(text.contains("COVERING INDEX") && text.contains(col + ">?"), qPrintable(text));
+            // A plain start, and a Turkish first letter searched in both its cases.
+            for (const QString typed : {"ab", "şa"}) {
+                search::openPrefixList(q, columns, col, typed);
+                db::Query plan(c, "plan");
+                plan.setSql((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.sql());
+                for (const QString p : {"lo0", "hi0", "lo1", "hi1", "p"}) {
+                    if (q.param(p).isValid())
+                        plan.setParam(p, q.param(p));
+                }
+                plan.open();
+                QString text;
+                for (plan.first(); !plan.eof(); plan.next())
+                    text += plan.valueAt(plan.recNo(), server ? 0 : plan.fieldIndex("detail")).toString() + '\n';
+                // Read from the index alone, over the range of the typed start (the server names
+                // columns in lower case).
+                if (server) {
+                    QVERIFY2(text.contains("Index Only Scan") && text.contains("Index Cond: ((" + col.toLower() + " >= "),
+                             qPrintable(text));
+                    // The server folds each group's text once, not each row's.
+                    QVERIFY2(text.indexOf("translate") > text.indexOf("CTE Scan on g"), qPrintable(text));
+                    QVERIFY2(!text.contains("Sort Key: sozlesme."), qPrintable(text)); // grouped in the index's order
+                } else if (typed == "ab") { // a letter's two spellings SQLite may read in one pass
+                    QVERIFY2(text.contains("COVERING INDEX") && text.contains(col + ">?"), qPrintable(text));
+                }
+            }
         }
     }
 
