@@ -147,12 +147,15 @@ void keystroke(benchmark::State& state, const char* box, const QString& a, const
 void BM_Keystroke_RenterName(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit2", "Me", "Meh"); }
 void BM_Keystroke_RenterId(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit1", "123", "1234"); }
 void BM_Keystroke_RenterTurkishLetter(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit3", "ş", "şi"); }
+// Four spellings of one letter (i, I, İ, ı) for the folding.
+void BM_Keystroke_RenterLetterI(benchmark::State& s) { keystroke<TFormKiralayan>(s, "Edit2", "i", "İs"); }
 void BM_Keystroke_DriverName(benchmark::State& s) { keystroke<TFormKefil_Ara>(s, "Edit2", "Ay", "Ayş"); }
 void BM_Keystroke_VehiclePlate(benchmark::State& s) { keystroke<TFormArac_Ara>(s, "Edit1", "48 A", "48 AB"); }
 void BM_Keystroke_VehicleMake(benchmark::State& s) { keystroke<TFormArac_Ara>(s, "Edit2", "Re", "Ren"); }
 BENCHMARK(BM_Keystroke_RenterName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_RenterId)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_RenterTurkishLetter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke_RenterLetterI)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_DriverName)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_VehiclePlate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke_VehicleMake)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

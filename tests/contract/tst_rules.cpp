@@ -14,19 +14,29 @@
 #include "i18n/Translator.h"
 
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
-// The contract's data sets over a fresh database, set up as the window sets them up, with the
-// rules wired to their events. The company row has a tax rate of 20 and TL.
-struct Desk {
-    explicit Desk(const data::NewDatabaseOptions& options = {}, const QString& setupSql = QString()) : db(options)
+// The test database, made before the data sets that open it.
+struct DatabaseOf {
+    DatabaseOf(const data::NewDatabaseOptions& options, const QString& setupSql) : db(options)
     {
         db.exec("UPDATE Firma_Bilgisi SET Vergi_Orani=20, Para_Birimi='TL'");
         if (!setupSql.isEmpty())
             db.exec(setupSql);
-        conn.setDatabasePath(db.path());
+    }
+    testing::TestDatabase db;
+};
+
+// One desk's connection to a database and its contract's data sets, set up as the window sets
+// them up, with the rules wired to their events.
+struct DeskOn {
+    explicit DeskOn(const QString& path)
+    {
+        conn.setDatabasePath(path);
         conn.open();
         i18n::Translator translator(language);
         texts.refresh([&](const QString& key) { return translator.Ceviri_Bul(key); });
@@ -46,17 +56,6 @@ struct Desk {
         q.post();
         return q.fieldByName("Kimlik").asInteger();
     }
-
-    int count(const QString& table) const { return db.scalar("SELECT count(*) FROM " + table).toInt(); }
-    QStringList storedAccessories(qint64 contract) const
-    {
-        QStringList out;
-        for (const auto& r : db.rows(QStringLiteral("SELECT Aksesuar_Adi, Oncesi, Sonrasi FROM Kira_Aksesuar"
-                                                    " WHERE Islem_no=%1 ORDER BY Kayit_no")
-                                         .arg(contract)))
-            out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
-        return out;
-    }
     QStringList shownAccessories()
     {
         QStringList out;
@@ -65,7 +64,6 @@ struct Desk {
         return out;
     }
 
-    testing::TestDatabase db;
     db::Connection conn;
     db::Query q{conn, "ADOQuerySozlesme"};
     db::Query history{conn, "ADOQueryGecmis"};
@@ -77,6 +75,25 @@ struct Desk {
     i18n::MessageTexts texts;
     QDateTime now{QDate(2026, 5, 1), QTime(9, 30, 0)};
     contract::RecordRules rules{{q, history, accessories, lastAccessories}, company, texts, [this] { return now; }};
+};
+
+// The first desk on a fresh database. The company row has a tax rate of 20 and TL.
+struct Desk : DatabaseOf, DeskOn {
+    explicit Desk(const data::NewDatabaseOptions& options = {}, const QString& setupSql = QString())
+        : DatabaseOf(options, setupSql), DeskOn(db.path())
+    {
+    }
+
+    int count(const QString& table) const { return db.scalar("SELECT count(*) FROM " + table).toInt(); }
+    QStringList storedAccessories(qint64 contract) const
+    {
+        QStringList out;
+        for (const auto& r : db.rows(QStringLiteral("SELECT Aksesuar_Adi, Oncesi, Sonrasi FROM Kira_Aksesuar"
+                                                    " WHERE Islem_no=%1 ORDER BY Kayit_no")
+                                         .arg(contract)))
+            out << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
+        return out;
+    }
 };
 
 const QStringList kExtras{"Ek1_Gun_Sec", "Ek2_Gun_Sec", "Ek3_Gun_Sec", "Ek4_Gun_Sec", "Ek5_Gun_Sec",
@@ -478,6 +495,67 @@ private slots:
         }
         QCOMPARE(d.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
         QCOMPARE(d.storedAccessories(first).size(), 6);
+    }
+
+    // Two desks store new contracts at the same moment, round after round: each contract gets a
+    // number of its own and its own six accessories, and neither desk hangs on the other (a desk
+    // that had to wait past its busy timeout would fail its store and the test with it).
+    void twoDesksStoringAtOnceKeepEachOthersContracts()
+    {
+        Desk a;
+        constexpr int kRounds = 8;
+        std::atomic<int> readyB{0};
+        std::atomic<int> go{0};
+        QList<qint64> storedByB;
+        QString failedB;
+        std::thread b([&] {
+            try {
+                DeskOn other(a.db.path());
+                for (int i = 0; i < kRounds; ++i) {
+                    other.q.append();
+                    other.q.fieldByName("Ad").setAsString(QStringLiteral("B%1").arg(i));
+                    other.q.fieldByName("Surucu_Ad_Soyad").setAsString(QStringLiteral("B Sürücü"));
+                    other.q.fieldByName("Arac_Plaka").setAsString(QStringLiteral("06 B %1").arg(i));
+                    ++readyB;
+                    while (go.load() <= i)
+                        std::this_thread::yield();
+                    other.q.post();
+                    storedByB << other.q.fieldByName("Kimlik").asInteger();
+                }
+            } catch (const std::exception& e) {
+                failedB = QString::fromUtf8(e.what());
+                go = kRounds; // nothing more to wait for
+            }
+        });
+        QList<qint64> storedByA;
+        for (int i = 0; i < kRounds && failedB.isEmpty(); ++i) {
+            a.q.append();
+            a.q.fieldByName("Ad").setAsString(QStringLiteral("A%1").arg(i));
+            a.q.fieldByName("Surucu_Ad_Soyad").setAsString(QStringLiteral("A Sürücü"));
+            a.q.fieldByName("Arac_Plaka").setAsString(QStringLiteral("34 A %1").arg(i));
+            while (readyB.load() <= i && failedB.isEmpty())
+                std::this_thread::yield();
+            go = i + 1;
+            a.q.post();
+            storedByA << a.q.fieldByName("Kimlik").asInteger();
+        }
+        b.join();
+        QVERIFY2(failedB.isEmpty(), qPrintable(failedB));
+        QCOMPARE(storedByA.size(), kRounds);
+        QCOMPARE(storedByB.size(), kRounds);
+        QSet<qint64> numbers(storedByA.begin(), storedByA.end());
+        numbers.unite(QSet<qint64>(storedByB.begin(), storedByB.end()));
+        QCOMPARE(numbers.size(), 2 * kRounds);
+        for (int i = 0; i < kRounds; ++i) {
+            for (const auto& [desk, number] :
+                 {std::pair{QStringLiteral("A"), storedByA[i]}, std::pair{QStringLiteral("B"), storedByB[i]}}) {
+                QCOMPARE(a.db.scalar(QStringLiteral("SELECT Ad FROM Sozlesme WHERE Kimlik=%1").arg(number)).toString(),
+                         desk + QString::number(i));
+                QCOMPARE(a.storedAccessories(number).size(), 6);
+            }
+        }
+        QCOMPARE(a.count("Sozlesme"), 2 * kRounds);
+        QCOMPARE(a.count("Kira_Aksesuar"), 12 * kRounds);
     }
 
     void vehicleClash_data()
