@@ -9,12 +9,13 @@ namespace search {
 
 namespace {
 
-// Every spelling of `c` that our "like" takes for the same letter.
+// Every spelling of `c` that our "like" takes for the same letter, as ranges of a NOCASE index
+// tell them apart (it folds ASCII letters only, so "i" stands for "I" too).
 QStringList caseVariants(QChar c)
 {
     const QString folded = db::SqlDialect::foldCase(QString(c));
     if (folded == QLatin1String("i"))
-        return {QStringLiteral("i"), QStringLiteral("I"), QStringLiteral("İ"), QStringLiteral("ı")};
+        return {QStringLiteral("i"), QStringLiteral("İ"), QStringLiteral("ı")};
     QStringList out{QString(c)};
     for (const QString& v : {QString(c.toLower()), QString(c.toUpper())}) {
         if (!out.contains(v) && db::SqlDialect::foldCase(v) == folded)
@@ -121,6 +122,16 @@ void openPrefixList(db::Query& list, const QStringList& columns, const QString& 
             list.addLine(QStringLiteral("Where ") + ranges);
         list.addLine(group + QLatin1Char(')'));
         list.addLine(QStringLiteral("Select %1 From g Where %2").arg(columns.join(QLatin1Char(',')), like));
+    } else if (starts.size() > 1) {
+        // Each spelling's range read in the index's order and grouped on its own (their rows
+        // are apart, so are their groups): ranges joined by "or" make SQLite read the whole
+        // index or group in a temporary tree.
+        QStringList parts;
+        for (int i = 0; i < starts.size(); ++i)
+            parts << QStringLiteral("Select %1 From Sozlesme Where %2 and (%3>=:lo%4 and %3<:hi%4) %5")
+                         .arg(columns.join(QLatin1Char(',')), like, column, QString::number(i), group);
+        list.addLine(QStringLiteral("Select %1 From (%2)")
+                         .arg(columns.join(QLatin1Char(',')), parts.join(QStringLiteral(" Union All "))));
     } else {
         list.addLine(select);
         list.addLine(ranges.isEmpty() ? QStringLiteral("Where ") + like

@@ -160,7 +160,8 @@ private slots:
         QTest::addColumn<QStringList>("listed"); // the searched column, in order
         QTest::newRow("digits") << "TC_Kimlik_No" << "123" << QStringList{"12300000001", "12300000001", "12300000002"};
         QTest::newRow("şa finds Şahin and ŞAHİN") << "Ad" << "şa" << QStringList{"ŞAHİN", "Şahin"};
-        QTest::newRow("i finds İnce and Ince") << "Soyad" << "i" << QStringList{"Ince", "Ince", "İnce"};
+        for (const char* typed : {"i", "I", "İ", "ı", "in", "İN"}) // each spelling of the first letter
+            QTest::addRow("%s finds İnce and Ince", typed) << "Soyad" << QString::fromUtf8(typed) << QStringList{"Ince", "Ince", "İnce"};
         QTest::newRow("apostrophe is a character") << "Soyad" << "o'n" << QStringList{"O'Neil"};
         QTest::newRow("hostile text finds only itself") << "Ad" << "x' OR '1'='1" << QStringList{"x' OR '1'='1"};
         QTest::newRow("underscore is a wildcard") << "Ad" << "_l" << QStringList{"Ali"};
@@ -221,8 +222,10 @@ private slots:
                     // The server folds each group's text once, not each row's.
                     QVERIFY2(text.indexOf("translate") > text.indexOf("CTE Scan on g"), qPrintable(text));
                     QVERIFY2(!text.contains("Sort Key: sozlesme."), qPrintable(text)); // grouped in the index's order
-                } else if (typed == "ab") { // a letter's two spellings SQLite may read in one pass
-                    QVERIFY2(text.contains("COVERING INDEX") && text.contains(col + ">?"), qPrintable(text));
+                } else {
+                    QVERIFY2(text.contains("COVERING INDEX") && text.contains(col + ">?") && !text.contains("SCAN Sozlesme")
+                                 && !text.contains("FOR GROUP BY"),
+                             qPrintable(text));
                 }
             }
         }
