@@ -204,6 +204,9 @@ private slots:
         {
             TFormKiralayan f(s.context(), &w);
             save(f, "search-renters");
+            // "i" typed in the first-name box finds İsmail.
+            QTest::keyClicks(f.findChild<QLineEdit*>("Edit2"), QStringLiteral("i"));
+            save(f, "search-renters-i");
         }
         {
             TFormKefil_Ara f(s.context(), &w);
