@@ -416,6 +416,22 @@ private slots:
         QVERIFY(!f.dxDBGrid1->isGrouped());
     }
 
+    // A typed first letter with several spellings reads each spelling's rows apart; the list
+    // still groups by a dragged column as any list does.
+    void aPrefixListOfSeveralSpellingsGroups()
+    {
+        ContractWindow cw({}, kContracts);
+        TFormKiralayan f(cw.context(), &cw.w());
+        f.show();
+        testing::typeText(f.findChild<QLineEdit*>("Edit3"), "i");
+        QCOMPARE(::column(f.ADOQueryKiralayan, "Soyad"), (QStringList{"Ince", "Ince", "İnce"}));
+        f.dxDBGrid1->groupBy("Soyad");
+        QVERIFY(f.dxDBGrid1->isGrouped());
+        const QAbstractItemModel* groups = f.dxDBGrid1->groupModel();
+        QCOMPARE(groups->rowCount(), 1); // one name in its spellings
+        QCOMPARE(groups->index(0, 0).data().toString(), QStringLiteral("Soyad: Ince (3)"));
+    }
+
     // ---- Enter never chooses a row the clerk did not see ----------------------------------
 
     void enterInAContractFilterSearches_data()
