@@ -8,6 +8,8 @@
 #include "data/Backup.h"
 #include "data/DatabaseChoice.h"
 #include "db/DbError.h"
+#include "search/Arac_Ara.h"
+#include "search/Kiralayan_Ara.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,6 +146,20 @@ private slots:
         QCOMPARE(wb.ADOQuerySozlesme.fieldByName("Ad").asString(), QStringLiteral("Ayşe"));
         wb.BitBtn5->click(); // cancel that new one
         prompts.clear();
+
+        // Desk B's searches find it too, typed in other letters' cases.
+        {
+            TFormKiralayan renters(b.context(), &wb);
+            renters.show();
+            testing::typeText(renters.findChild<QLineEdit*>("Edit3"), "yIL");
+            QCOMPARE(renters.ADOQueryKiralayan.recordCount(), 1);
+            QCOMPARE(renters.ADOQueryKiralayan.fieldByName("Ad").asString(), QStringLiteral("Ayşe"));
+            TFormArac_Ara vehicles(b.context(), &wb);
+            vehicles.show();
+            testing::typeText(vehicles.findChild<QLineEdit*>("Edit1"), "06 çğ");
+            QCOMPARE(vehicles.ADOQueryArac.recordCount(), 1);
+            QCOMPARE(vehicles.ADOQueryArac.fieldByName("Arac_Plaka").asString(), QStringLiteral("06 ÇĞ 2026"));
+        }
 
         // Both desks have contract 1 open; A stores first, B's store is refused and B keeps its typing.
         wb.loadContract(1);
