@@ -411,12 +411,12 @@ QString exactly(const QString& expression, Engine engine)
     return expression + (engine == Engine::SQLite ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE \"C\""));
 }
 
-QString indexRanges(const QString& column, int ranges, Engine engine)
+QString indexRanges(const QString& column, int first, int ranges, Engine engine)
 {
     QStringList lows;
     QStringList highs;
     QStringList each;
-    for (int i = 0; i < ranges; ++i) {
+    for (int i = first; i < first + ranges; ++i) {
         lows << QStringLiteral(":lo%1 COLLATE nocase").arg(i);
         highs << QStringLiteral(":hi%1 COLLATE nocase").arg(i);
         each << QStringLiteral("(%1>=:lo%2 and %1<:hi%2)").arg(column).arg(i);

@@ -81,11 +81,11 @@ inline const char* turkishCollation() { return "TURKCE"; }
 QString exactly(const QString& expression, Engine engine);
 
 // The rows a prefix search may take, as `ranges` ranges of `column`'s index given by the
-// parameters :loN and :hiN (N from 0); the folding "like" decides. SQLite's index folds ASCII
+// parameters :loN and :hiN (N from `first`); the folding "like" decides. SQLite's index folds ASCII
 // case only, so each spelling of a first letter is a range of its own; the server's folds every
 // letter's case, and one range from the lowest start to the highest end holds them all while
 // keeping the index's order, which the grouping reads instead of sorting.
-QString indexRanges(const QString& column, int ranges, Engine engine);
+QString indexRanges(const QString& column, int first, int ranges, Engine engine);
 // True when a grouped search should group the rows of its ranges first and let the folding
 // "like" judge each group once: on the server folding a row's text (in SQL) costs more than
 // grouping it along the index; SQLite folds in the program, cheaply, and filters first.

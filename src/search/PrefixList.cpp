@@ -112,14 +112,13 @@ void openPrefixList(db::Query& list, const QStringList& columns, const QString& 
         list.setParam(QStringLiteral("lo%1").arg(i), starts[i]);
         list.setParam(QStringLiteral("hi%1").arg(i), starts[i] + top);
     }
-    const QString ranges = starts.isEmpty() ? QString() : db::SqlDialect::indexRanges(column, starts.size(), engine);
     const QString like = QStringLiteral("%1 like :p").arg(column);
     list.setParam(QStringLiteral("p"), text + QLatin1Char('%'));
     if (db::SqlDialect::groupBeforeFolding(engine)) {
         // Materialized, so the "like" is not pushed back down to every row.
         list.addLine(QStringLiteral("With g As Materialized (%1").arg(select));
-        if (!ranges.isEmpty())
-            list.addLine(QStringLiteral("Where ") + ranges);
+        if (!starts.isEmpty())
+            list.addLine(QStringLiteral("Where ") + db::SqlDialect::indexRanges(column, 0, starts.size(), engine));
         list.addLine(group + QLatin1Char(')'));
         list.addLine(QStringLiteral("Select %1 From g Where %2").arg(columns.join(QLatin1Char(',')), like));
     } else if (starts.size() > 1) {
@@ -128,14 +127,16 @@ void openPrefixList(db::Query& list, const QStringList& columns, const QString& 
         // index or group in a temporary tree.
         QStringList parts;
         for (int i = 0; i < starts.size(); ++i)
-            parts << QStringLiteral("Select %1 From Sozlesme Where %2 and (%3>=:lo%4 and %3<:hi%4) %5")
-                         .arg(columns.join(QLatin1Char(',')), like, column, QString::number(i), group);
+            parts << QStringLiteral("Select %1 From Sozlesme Where %2 and %3 %4")
+                         .arg(columns.join(QLatin1Char(',')), like, db::SqlDialect::indexRanges(column, i, 1, engine),
+                              group);
         list.addLine(QStringLiteral("Select %1 From (%2)")
                          .arg(columns.join(QLatin1Char(',')), parts.join(QStringLiteral(" Union All "))));
     } else {
         list.addLine(select);
-        list.addLine(ranges.isEmpty() ? QStringLiteral("Where ") + like
-                                      : QStringLiteral("Where %1 and (%2)").arg(like, ranges));
+        list.addLine(starts.isEmpty() ? QStringLiteral("Where ") + like
+                                      : QStringLiteral("Where %1 and %2")
+                                            .arg(like, db::SqlDialect::indexRanges(column, 0, 1, engine)));
         list.addLine(group);
     }
     list.addLine(orderBy(columns, {column}));
