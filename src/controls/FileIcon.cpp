@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -90,8 +91,13 @@ private:
     QPixmap normal(int i)
     {
         auto it = m_read.constFind(i);
-        if (it == m_read.constEnd())
-            it = m_read.insert(i, QPixmap(m_files[i].path, "PNG")); // named: no probing of every reader
+        if (it == m_read.constEnd()) {
+            // Named and not detected: a reader asked for a format no plugin is keyed by loads
+            // every image plugin (and their libraries) to ask each whether it reads PNG.
+            QImageReader reader(m_files[i].path, "png");
+            reader.setAutoDetectImageFormat(false);
+            it = m_read.insert(i, QPixmap::fromImage(reader.read()));
+        }
         return *it;
     }
 

@@ -8,10 +8,30 @@
 #include <QImage>
 #include <QtTest>
 
+namespace {
+
+// Image plugins live in a folder of that name; a plugin once loaded stays mapped.
+bool imagePluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+} // namespace
+
 class TestStandardIcon : public QObject {
     Q_OBJECT
 
 private slots:
+    // First, while no picture has been read: reading our PNG icons loads no image plugin (Qt
+    // loads every one of them, and the JPEG library, to ask which reads PNG when it may guess).
+    void readingAnIconLoadsNoImagePlugin()
+    {
+        QVERIFY2(!imagePluginLoaded(), "an image plugin was loaded before any icon was read");
+        QVERIFY(!ui::standardIcon(QStyle::SP_DialogCloseButton).pixmap(16).isNull());
+        QVERIFY(!imagePluginLoaded());
+    }
+
     void sameAsTheStyle_data()
     {
         QTest::addColumn<int>("pixmap");
