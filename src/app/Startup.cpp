@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,17 +46,100 @@ private:
 
 } // namespace
 
-Startup::Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
-    : m_dataModule(programFile)
-{
-    if (prepare)
-        prepare(m_dataModule);
-    std::exception_ptr failure;
-    try {
-        m_dataModule.DataModuleCreate();
-    } catch (...) {
-        failure = std::current_exception();
+class Startup::Opening {
+public:
+    explicit Opening(const QString& programFile)
+        : m_programFile(programFile), m_module(std::make_unique<TDataModule1>(programFile))
+    {
+        // Only SQL runs on the thread: nothing is connected to the data module's queries yet,
+        // so no signal crosses to the GUI thread.
+        m_thread = std::thread([this] {
+            try {
+                m_module->DataModuleCreate();
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        });
     }
+    ~Opening()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+
+    const QString& programFile() const { return m_programFile; }
+    // Waits for the steps and hands their data module over.
+    std::unique_ptr<TDataModule1> take(std::exception_ptr* failure)
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        *failure = m_failure;
+        return std::move(m_module);
+    }
+
+private:
+    QString m_programFile;
+    std::unique_ptr<TDataModule1> m_module;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+Startup::OpeningPtr Startup::beginOpening(const QString& programFile)
+{
+    if (programFile.isEmpty())
+        return nullptr; // no folder to open in: the start-up opens it once Qt knows the program
+    return OpeningPtr(new Opening(programFile));
+}
+
+void Startup::OpeningEnd::operator()(Opening* opening) const
+{
+    delete opening;
+}
+
+QString Startup::runningProgramFile()
+{
+    // What Qt reads on Linux too; compared with Qt's answer before it is relied upon.
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return target.isEmpty() ? QString() : QFileInfo(target).canonicalFilePath();
+}
+
+Startup::Opened Startup::openHere(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
+{
+    Opened opened {std::make_unique<TDataModule1>(programFile), nullptr};
+    if (prepare)
+        prepare(*opened.module);
+    try {
+        opened.module->DataModuleCreate();
+    } catch (...) {
+        opened.failure = std::current_exception();
+    }
+    return opened;
+}
+
+Startup::Opened Startup::openedBy(const QString& programFile, OpeningPtr opening)
+{
+    if (!opening || opening->programFile() != programFile)
+        return openHere(programFile, {}); // the folder guessed early was not the program's
+    Opened opened;
+    opened.module = opening->take(&opened.failure);
+    return opened;
+}
+
+Startup::Startup(const QString& programFile, const std::function<void(TDataModule1&)>& prepare)
+    : Startup(openHere(programFile, prepare))
+{
+}
+
+Startup::Startup(const QString& programFile, OpeningPtr opening)
+    : Startup(openedBy(programFile, std::move(opening)))
+{
+}
+
+Startup::Startup(Opened opened) : m_ownedModule(std::move(opened.module)), m_dataModule(*m_ownedModule)
+{
+    const std::exception_ptr failure = opened.failure;
     app::waitForFonts(); // every step below draws text
     if (failure) {
         // Said in the office's language when the file can be read at all (a read-only file).

@@ -19,19 +19,24 @@ private slots:
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Turkish") << false << "MOTAVEK — Kira Sözleşmesi";
-        QTest::newRow("English") << true << "MOTAVEK — Rental Contract";
+        QTest::addColumn<bool>("early");
+        QTest::newRow("Turkish") << false << "MOTAVEK — Kira Sözleşmesi" << false;
+        QTest::newRow("English") << true << "MOTAVEK — Rental Contract" << false;
+        QTest::newRow("Turkish, opened early") << false << "MOTAVEK — Kira Sözleşmesi" << true;
+        QTest::newRow("English, opened early") << true << "MOTAVEK — Rental Contract" << true;
     }
     void aGoodDatabaseStartsTranslatedAndSilent()
     {
         QFETCH(bool, english);
         QFETCH(QString, caption);
+        QFETCH(bool, early);
         ScriptedPrompts prompts;
         ui::ScopedPrompts scope(prompts);
         data::NewDatabaseOptions o;
         o.english = english;
         TestDatabase db(o);
-        Startup s(db.folder() + "/MOTAVEK");
+        const QString program = db.folder() + "/MOTAVEK";
+        Startup s = early ? Startup(program, Startup::beginOpening(program)) : Startup(program);
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
         QCOMPARE(s.mainWindow().windowTitle(), caption);
         QVERIFY(s.mainWindow().ADOQuerySozlesme.isActive());
@@ -46,18 +51,28 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QStringList>("messages"); // a part of each error box, in order
         QTest::addColumn<bool>("translated");
-        QTest::newRow("missing file") << "missing" << QStringList{"does not exist", "does not exist"} << false;
-        QTest::newRow("not a database") << "junk" << QStringList{"not a database", "not a database"} << false;
-        QTest::newRow("missing column") << "column" << QStringList{"Field 'Pasaport_No' not found"} << true;
-        QTest::newRow("read-only file") << "readonly" << QStringList{"yazılamıyor (salt okunur)"} << true; // in the file's language
-        QTest::newRow("no translation table") << "language" << QStringList{"no such table: Language_Tbl"} << false;
-        QTest::newRow("an Access file") << "access" << QStringList{"--import", "--import"} << false;
+        QTest::addColumn<bool>("early"); // the database opened on a thread before the window is made
+        for (bool early : {false, true}) {
+            const char* how = early ? ", opened early" : "";
+            QTest::addRow("missing file%s", how) << "missing" << QStringList{"does not exist", "does not exist"} << false
+                                                 << early;
+            QTest::addRow("not a database%s", how) << "junk" << QStringList{"not a database", "not a database"} << false
+                                                   << early;
+            QTest::addRow("missing column%s", how) << "column" << QStringList{"Field 'Pasaport_No' not found"} << true
+                                                   << early;
+            QTest::addRow("no translation table%s", how)
+                << "language" << QStringList{"no such table: Language_Tbl"} << false << early;
+            QTest::addRow("an Access file%s", how) << "access" << QStringList{"--import", "--import"} << false << early;
+        }
+        // in the file's language
+        QTest::newRow("read-only file") << "readonly" << QStringList{"yazılamıyor (salt okunur)"} << true << false;
     }
     void faultsAreShownAndTheWindowStillOpens()
     {
         QFETCH(QString, fault);
         QFETCH(QStringList, messages);
         QFETCH(bool, translated);
+        QFETCH(bool, early);
         ScriptedPrompts prompts;
         ui::ScopedPrompts scope(prompts);
         TestDatabase db;
@@ -79,10 +94,12 @@ private slots:
         }
 
         // The read-only seam stands for a file the system will not let us write.
-        auto s = std::make_unique<Startup>(db.folder() + "/MOTAVEK", [&](TDataModule1& dm) {
-            if (fault == "readonly")
-                dm.ADOConnection1.setForceReadOnly(true);
-        });
+        const QString program = db.folder() + "/MOTAVEK";
+        auto s = early ? std::make_unique<Startup>(program, Startup::beginOpening(program))
+                       : std::make_unique<Startup>(program, [&](TDataModule1& dm) {
+                             if (fault == "readonly")
+                                 dm.ADOConnection1.setForceReadOnly(true);
+                         });
 
         QCOMPARE(prompts.shown.size(), messages.size());
         for (int i = 0; i < messages.size(); ++i) {
@@ -94,6 +111,23 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&s->mainWindow()));
         if (fault == "missing")
             QVERIFY(!QFile::exists(file)); // never made
+    }
+
+    // An opening begun for another program file (Qt names the program otherwise) is waited for
+    // and left; the named program's database is opened.
+    void anOpeningOfAnotherFileIsLeft()
+    {
+        ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        TestDatabase guessed, named;
+        guessed.exec("UPDATE Firma_Bilgisi SET Firma_Adi='Yanlış'");
+        named.exec("UPDATE Firma_Bilgisi SET Firma_Adi='Doğru'");
+        Startup s(named.folder() + "/MOTAVEK", Startup::beginOpening(guessed.folder() + "/MOTAVEK"));
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
+        QCOMPARE(s.dataModule().ADOQueryFirma_.fieldByName("Firma_Adi").asString(), QStringLiteral("Doğru"));
+        QVERIFY(s.mainWindow().ADOQuerySozlesme.isActive());
+        // The program guesses its file before Qt can say it; a wrong guess would open nothing early.
+        QCOMPARE(Startup::runningProgramFile(), QCoreApplication::applicationFilePath());
     }
 
     void twoCopiesWorkOnOneFile()
