@@ -140,6 +140,9 @@ Startup::Startup(const QString& programFile, OpeningPtr opening)
 Startup::Startup(Opened opened) : m_ownedModule(std::move(opened.module)), m_dataModule(*m_ownedModule)
 {
     const std::exception_ptr failure = opened.failure;
+    // The first window's translation takes the table as the creation steps read it.
+    if (auto reading = m_dataModule.takeLanguageReading())
+        m_context.translator().seed(std::move(*reading));
     app::waitForFonts(); // every step below draws text
     if (failure) {
         // Said in the office's language when the file can be read at all (a read-only file).

@@ -176,7 +176,7 @@ TFormSozlesme::TFormSozlesme(ctx::AppContext& context, QWidget* parent)
 
     // The office's language decides formats and the program's own words before any box is made
     // (a date box takes its form when it is made). An unreadable database leaves Turkish.
-    i18n::useDatabaseLanguage(DataModule1.ADOQueryLanguage);
+    m_translator.useOfficeLanguage();
     ui::setTextLookup([this](const QString& key) { return m_translator.text(key); });
 
     m_printing = std::make_unique<print::ContractReport>(

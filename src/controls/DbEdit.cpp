@@ -147,8 +147,9 @@ void DbEdit::showField(const db::Field* field, bool editing)
     const int cursor = cursorPosition();
     const bool replaceAll = std::none_of(before.cbegin(), before.cend(), [](QChar c) { return c.isLetterOrNumber(); })
                             || selectedText() == text();
-    if (inputMask().isEmpty())
-        setMaxLength(field && field->size() > 0 ? field->size() : kNoLimit);
+    const int limit = field && field->size() > 0 ? field->size() : kNoLimit;
+    if (inputMask().isEmpty() && maxLength() != limit)
+        setMaxLength(limit); // sets the text again, even to the same limit
     setText(field ? textOf(*field, editing) : QString());
     if (!hasFocus())
         return;

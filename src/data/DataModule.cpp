@@ -115,7 +115,11 @@ void TDataModule1::Dil_Anahtarlari_Ekle()
 {
     if (Tablo_Eksik(QStringLiteral("Language_Tbl")))
         return;
-    const QList<QPair<QString, QString>> rows = i18n::readRows(ADOQueryLanguage);
+    QList<QPair<QString, QString>> rows = i18n::readRows(ADOQueryLanguage);
+    // The window's translation takes these rows instead of reading them again, when they are the
+    // rows it reads (a table without those columns is left to fail there as it always has).
+    const bool whole = !Alan_Eksik(QStringLiteral("Language_Tbl"), QStringLiteral("Degisken"))
+                       && !Alan_Eksik(QStringLiteral("Language_Tbl"), QStringLiteral("Language"));
     QSet<QString> present;
     for (const auto& row : rows)
         present.insert(row.first.toLower());
@@ -125,8 +129,11 @@ void TDataModule1::Dil_Anahtarlari_Ekle()
         if (s && !present.contains(key.toLower()))
             missing << s;
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
+        if (whole)
+            m_languageReading = i18n::Translator::readingOf(rows);
         return;
+    }
     // The office's own wording stays; only keys it never had come, in its language.
     const bool english = i18n::writtenInEnglish(rows);
     db::Transaction t(ADOConnection1);
@@ -142,8 +149,11 @@ void TDataModule1::Dil_Anahtarlari_Ekle()
             insert.setParam(QStringLiteral("English"), s->english);
         insert.setParam(QStringLiteral("Language"), english ? s->english : s->turkish);
         insert.execSql();
+        rows.append({s->key, english ? s->english : s->turkish});
     }
     t.commit();
+    if (whole)
+        m_languageReading = i18n::Translator::readingOf(rows);
 }
 
 bool TDataModule1::Tablo_Eksik(const QString& table)

@@ -3,9 +3,12 @@
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
+#include "i18n/Translator.h"
 
 #include <QObject>
 #include <QString>
+#include <optional>
+#include <utility>
 
 // The data module: the program's folder, the one connection to the database file beside the
 // program, the layout upgrade, and the queries shared by every window.
@@ -41,6 +44,13 @@ public:
     // Gives the translation table the language keys of later versions that it lacks.
     void Dil_Anahtarlari_Ekle();
 
+    // The translation table as the creation steps left it, read on their thread: taken once by
+    // the start-up for the first window (none when the steps did not read it whole).
+    std::optional<i18n::Translator::Reading> takeLanguageReading()
+    {
+        return std::exchange(m_languageReading, std::nullopt);
+    }
+
     // True when the file beside the program is not one of ours: nothing is written to it or made
     // of it (no upgrade, no backup).
     bool fileRefused() const { return m_refused; }
@@ -56,4 +66,5 @@ private:
     bool m_unreachable = false;
     void runSchemaStatement(const QString& sql);
     QString m_programFile;
+    std::optional<i18n::Translator::Reading> m_languageReading;
 };

@@ -26,6 +26,10 @@ QString keyOf(const QString& key)
 Translator::Pass::Pass(Translator& translator) : m_translator(translator), m_outer(translator.m_inPass)
 {
     m_translator.m_inPass = true;
+    if (!m_outer && m_translator.m_seededRows) {
+        m_translator.m_rows = std::move(m_translator.m_seededRows);
+        m_translator.m_seededRows.reset();
+    }
 }
 
 Translator::Pass::~Pass()
@@ -51,6 +55,36 @@ void Translator::readRows()
             rows.insert(key, all.isNullAt(1) ? QString() : all.text(1));
     }
     m_rows = std::move(rows);
+}
+
+Translator::Reading Translator::readingOf(const QList<QPair<QString, QString>>& rows)
+{
+    Reading reading;
+    for (const auto& [key, text] : rows) {
+        if (key.isNull())
+            continue;
+        const QString k = keyOf(key);
+        if (!reading.byKey.contains(k))
+            reading.byKey.insert(k, text);
+    }
+    reading.english = writtenInEnglish(rows);
+    return reading;
+}
+
+void Translator::seed(Reading reading)
+{
+    m_seededRows = std::move(reading.byKey);
+    m_seededEnglish = reading.english;
+}
+
+bool Translator::useOfficeLanguage()
+{
+    if (!m_seededEnglish)
+        return useDatabaseLanguage(m_query);
+    const bool english = *m_seededEnglish;
+    m_seededEnglish.reset();
+    useLanguage(english);
+    return english;
 }
 
 QString Translator::Ceviri_Bul(const QString& key)

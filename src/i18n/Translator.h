@@ -3,6 +3,8 @@
 #include "MessageTexts.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -33,6 +35,23 @@ public:
 
     explicit Translator(db::Query& languageQuery) : m_query(languageQuery) {}
 
+    // The table as read a moment ago elsewhere (the start-up reads it on the database's thread
+    // while the upgrade looks for missing keys): its rows by key and the language it is written in.
+    struct Reading {
+        QHash<QString, QString> byKey;
+        bool english = false;
+    };
+    // `rows` are (key, text) pairs in the table's order; rows without a key are left out, as a
+    // lookup never finds them.
+    static Reading readingOf(const QList<QPair<QString, QString>>& rows);
+    // The next use of the office's language and the next outermost pass take `reading` instead
+    // of reading the table again.
+    void seed(Reading reading);
+
+    // Puts the office's language in use (formats, Qt's own words), as i18n::useDatabaseLanguage
+    // does. Returns true for English.
+    bool useOfficeLanguage();
+
     // The text of `key`, or the key itself when the table has no row for it. Throws db::DbError.
     QString Ceviri_Bul(const QString& key);
 
@@ -53,6 +72,8 @@ private:
     MessageTexts m_texts;
     bool m_inPass = false;
     std::optional<QHash<QString, QString>> m_rows; // by keyOf(key), within a pass
+    std::optional<QHash<QString, QString>> m_seededRows;
+    std::optional<bool> m_seededEnglish;
 
 };
 

@@ -4,6 +4,7 @@
 #include "controls/FormTranslation.h"
 #include "data/DataModule.h"
 #include "db/DbError.h"
+#include "i18n/Language.h"
 #include "i18n/Translatable.h"
 #include "i18n/Translator.h"
 
@@ -81,8 +82,56 @@ private slots:
         if (!setup.isEmpty())
             m_db->exec(setup);
         QCOMPARE(m_tr->Ceviri_Bul(key), text);
-        const i18n::Translator::Pass pass(*m_tr); // the same from one reading of the whole table
+        {
+            const i18n::Translator::Pass pass(*m_tr); // the same from one reading of the whole table
+            QCOMPARE(m_tr->Ceviri_Bul(key), text);
+        }
+        // And from the rows as the start-up reads them on the database's thread.
+        m_tr->seed(i18n::Translator::readingOf(i18n::readRows(m_dm->ADOQueryLanguage)));
+        const i18n::Translator::Pass seeded(*m_tr);
         QCOMPARE(m_tr->Ceviri_Bul(key), text);
+    }
+
+    // The start-up's reading, made by the upgrade, holds the keys the upgrade added and serves
+    // the first window only; the next reads the table again.
+    void theReadingAtStartServesTheFirstWindowOnly()
+    {
+        TestDatabase db;
+        db.exec("DELETE FROM Language_Tbl WHERE Degisken='Tamam'");
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        dm.DataModuleCreate();
+        std::optional<i18n::Translator::Reading> reading = dm.takeLanguageReading();
+        QVERIFY(reading);
+        QVERIFY(!dm.takeLanguageReading()); // taken once
+        QVERIFY(!reading->english);
+        QCOMPARE(reading->byKey.value("tamam"), i18n::shippedText("Tamam")->turkish);
+
+        i18n::Translator tr(dm.ADOQueryLanguage);
+        tr.seed(std::move(*reading));
+        db.exec("UPDATE Language_Tbl SET Language='Sakla' WHERE Degisken='Kaydet'");
+        QWidget first, second;
+        first.setWindowTitle("Kaydet");
+        second.setWindowTitle("Kaydet");
+        ui::Form_Cevir(tr, &first);
+        ui::Form_Cevir(tr, &second);
+        QCOMPARE(first.windowTitle(), QStringLiteral("Kaydet"));
+        QCOMPARE(second.windowTitle(), QStringLiteral("Sakla"));
+
+        // The language it was read in is used once too; then the table decides.
+        tr.seed({{}, true});
+        QVERIFY(tr.useOfficeLanguage());
+        QVERIFY(!tr.useOfficeLanguage());
+    }
+
+    // A table without its key or text column is not read ahead: the window's own reading fails
+    // and says so, as it always has.
+    void noReadingAtStartOfATableWithoutItsColumns()
+    {
+        TestDatabase db;
+        db.exec("ALTER TABLE Language_Tbl DROP COLUMN Language");
+        TDataModule1 dm(db.folder() + "/MOTAVEK");
+        dm.DataModuleCreate();
+        QVERIFY(!dm.takeLanguageReading());
     }
 
     // A window's translation reads the table once: a change made meanwhile shows from the next.
