@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -121,10 +122,15 @@ double median(std::vector<double> v)
 }
 
 // The real program beside the bare window program, started in turns so that any other load on
-// the machine falls on both alike. Reports the median of each and their ratio.
+// the machine falls on both alike. Reports the median of each and their ratio. The second
+// argument is a pause before each start, in milliseconds: started back to back, each program
+// starts while the last one's end is still being cleared away (its memory, its client in the X
+// server), which on this machine adds tens of milliseconds to every start alike and so hides
+// part of the difference; a clerk starts the program on a settled machine.
 void BM_ProgramBesideBareWindowUnderXvfb(benchmark::State& state)
 {
     const int rounds = static_cast<int>(state.range(0));
+    const auto pause = static_cast<unsigned long>(state.range(1));
     // The program opens the database beside itself, so a copy of it lives beside the generated file.
     const QString program = programFile();
     QFile::remove(program);
@@ -144,9 +150,16 @@ void BM_ProgramBesideBareWindowUnderXvfb(benchmark::State& state)
         startToShownMs(program, x.display()); // warm the file cache and the server
         startToShownMs(bare, x.display());
         startToShownMs(bare, x.display(), form);
+        auto settled = [pause] {
+            if (pause > 0)
+                QThread::msleep(pause);
+        };
         for (int i = 0; i < rounds; ++i) {
+            settled();
             const double p = startToShownMs(program, x.display());
+            settled();
             const double b = startToShownMs(bare, x.display());
+            settled();
             const double f = startToShownMs(bare, x.display(), form);
             if (p < 0 || b < 0 || f < 0) {
                 state.SkipWithError("a program never showed its window");
@@ -165,7 +178,12 @@ void BM_ProgramBesideBareWindowUnderXvfb(benchmark::State& state)
     state.counters["plain_form_ms"] = f;
     state.counters["plain_form_ratio"] = f / b;
 }
-BENCHMARK(BM_ProgramBesideBareWindowUnderXvfb)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramBesideBareWindowUnderXvfb)
+    ->ArgNames({"rounds", "pause_ms"})
+    ->Args({15, 0})
+    ->Args({15, 300})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CeviriBul(benchmark::State& state)
 {

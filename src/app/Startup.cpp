@@ -4,6 +4,7 @@
 
 #include "controls/FileIcon.h"
 #include "controls/Guard.h"
+#include "controls/StandardIcon.h"
 #include "data/Backup.h"
 #include "data/Integrity.h"
 #include "db/DbError.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <exception>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -152,7 +154,16 @@ Startup::Startup(Opened opened) : m_ownedModule(std::move(opened.module)), m_dat
         ui::guarded(nullptr, [&] { std::rethrow_exception(failure); });
         ui::setTextLookup(nullptr);
     }
-    m_mainWindow = std::make_unique<TFormSozlesme>(m_context);
+    {
+        // The pictures of the first frame are decoded meanwhile, on a thread of their own: the
+        // window's icon in the sizes handed to the window system, the buttons' at 16 pixels.
+        QStringList pictures;
+        for (int size : {16, 32, 48, 64})
+            pictures << programIconFile(size);
+        pictures << ui::builtinStandardIconFiles(16);
+        const auto decoded = std::async(std::launch::async, [pictures] { ui::readIconFilesAhead(pictures); });
+        m_mainWindow = std::make_unique<TFormSozlesme>(m_context);
+    } // the future waits for its thread
     m_mainWindow->setWindowIcon(programIcon());
     m_dataModule.ADOConnection1.setBusyTimeout(TDataModule1::BusyTimeoutMs);
     // Once the window shows: the file's integrity check, on a thread of its own (about half a
@@ -245,6 +256,8 @@ Startup::~Startup()
         m_check->wait();
 }
 
+QString Startup::programIconFile(int size) { return QStringLiteral(":/install/icons/motavek-%1.png").arg(size); }
+
 QIcon Startup::programIcon()
 {
     // Each size is read when first drawn. Only sizes up to 64 pixels are listed: the window
@@ -253,7 +266,7 @@ QIcon Startup::programIcon()
     static const QIcon icon = [] {
         QList<ui::IconFile> files;
         for (int size : {16, 32, 48, 64, 128, 256})
-            files.append({QStringLiteral(":/install/icons/motavek-%1.png").arg(size), size});
+            files.append({programIconFile(size), size});
         return ui::fileIcon(files, 64);
     }();
     return icon;

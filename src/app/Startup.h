@@ -37,6 +37,7 @@ public:
     static QString runningProgramFile();
     // The program's icon, in every size it is drawn in.
     static QIcon programIcon();
+    static QString programIconFile(int size);
 
     TDataModule1& dataModule() { return m_dataModule; }
     ctx::AppContext& context() { return m_context; }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -14,6 +16,19 @@
 namespace ui {
 
 namespace {
+
+// Pictures decoded ahead, each taken by the first icon that draws it.
+QMutex g_aheadLock;
+QHash<QString, QImage> g_ahead;
+
+QImage readPng(const QString& path)
+{
+    // Named and not detected: a reader asked for a format no plugin is keyed by loads every
+    // image plugin (and their libraries) to ask each whether it reads PNG.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 class FileIconEngine : public QIconEngine {
 public:
@@ -92,11 +107,14 @@ private:
     {
         auto it = m_read.constFind(i);
         if (it == m_read.constEnd()) {
-            // Named and not detected: a reader asked for a format no plugin is keyed by loads
-            // every image plugin (and their libraries) to ask each whether it reads PNG.
-            QImageReader reader(m_files[i].path, "png");
-            reader.setAutoDetectImageFormat(false);
-            it = m_read.insert(i, QPixmap::fromImage(reader.read()));
+            QImage image;
+            {
+                const QMutexLocker lock(&g_aheadLock);
+                image = g_ahead.take(m_files[i].path);
+            }
+            if (image.isNull())
+                image = readPng(m_files[i].path);
+            it = m_read.insert(i, QPixmap::fromImage(std::move(image)));
         }
         return *it;
     }
@@ -107,6 +125,20 @@ private:
 };
 
 } // namespace
+
+void readIconFilesAhead(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        // In the form a pixmap keeps, so taking it costs the GUI thread no conversion.
+        QImage image = readPng(path);
+        if (image.isNull())
+            continue;
+        if (image.hasAlphaChannel())
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        const QMutexLocker lock(&g_aheadLock);
+        g_ahead.insert(path, image);
+    }
+}
 
 QIcon fileIcon(const QList<IconFile>& files, int listedUpTo)
 {

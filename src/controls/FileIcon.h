@@ -19,4 +19,9 @@ struct IconFile {
 // window system is handed every listed size of a window's icon, decoded.
 QIcon fileIcon(const QList<IconFile>& files, int listedUpTo = std::numeric_limits<int>::max());
 
+// Decodes these PNG files now, for the icons drawn from them to take when first drawn instead
+// of decoding them then. Safe on any thread once the application object exists: the start-up
+// decodes the main window's pictures on a thread of its own while it builds the window.
+void readIconFilesAhead(const QStringList& paths);
+
 } // namespace ui

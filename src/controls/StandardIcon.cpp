@@ -42,7 +42,23 @@ constexpr Builtin kBuiltins[] = {
     {QStyle::SP_MediaSkipForward, "media-skip-forward"},
 };
 
+QString builtinFile(const Builtin& b, int size)
+{
+    return QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(b.name)).arg(size);
+}
+
 } // namespace
+
+QStringList builtinStandardIconFiles(int size)
+{
+    QStringList files;
+    for (const Builtin& b : kBuiltins) {
+        const QString file = builtinFile(b, size);
+        if (QFile::exists(file))
+            files << file;
+    }
+    return files;
+}
 
 QIcon builtinStandardIcon(QStyle::StandardPixmap pixmap)
 {
@@ -51,8 +67,7 @@ QIcon builtinStandardIcon(QStyle::StandardPixmap pixmap)
             continue;
         QList<IconFile> files;
         for (int size : {16, 24, 32}) {
-            const QString file =
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(QLatin1String(b.name)).arg(size);
+            const QString file = builtinFile(b, size);
             if (QFile::exists(file))
                 files.append({file, size});
         }

@@ -14,4 +14,7 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap);
 // Qt's own picture of `pixmap` when it is one of ours and this Qt has it; null otherwise.
 QIcon builtinStandardIcon(QStyle::StandardPixmap pixmap);
 
+// The files of Qt's own pictures of our icons at `size` pixels (for readIconFilesAhead).
+QStringList builtinStandardIconFiles(int size);
+
 } // namespace ui

@@ -151,9 +151,12 @@ private slots:
     }
 
     // The start-up bench times the real program to its first frame by this line.
+    // The real program opens its database before Qt is set up (the resources with the keys of
+    // later versions are there already): a key the file lacks is added.
     void theProgramSaysWhenItsWindowIsFirstShownIfAsked()
     {
         TestDatabase db;
+        db.exec("DELETE FROM Language_Tbl WHERE Degisken='Tamam'");
         const QString program = db.folder() + "/MOTAVEK";
         QVERIFY(QFile::copy(MOTAVEK_PROGRAM, program));
         QProcess p;
@@ -164,6 +167,7 @@ private slots:
         QVERIFY2(p.waitForFinished(120000), "the program never showed its window and ended");
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(p.readAllStandardOutput(), QByteArray("shown\n"));
+        QCOMPARE(db.scalar("SELECT Language FROM Language_Tbl WHERE Degisken='Tamam'").toString(), QStringLiteral("Tamam"));
     }
 };
 

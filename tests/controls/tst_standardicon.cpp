@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QtTest>
+#include <thread>
 
 namespace {
 
@@ -113,6 +114,23 @@ private slots:
         // Between two sizes the larger picture is scaled down; beyond the largest it is drawn as is.
         QCOMPARE(icon.pixmap(40).size(), QSize(40, 40));
         QCOMPARE(icon.pixmap(128).size(), QSize(64, 64));
+    }
+
+    // A picture decoded ahead (on another thread) is what the icon draws, without reading its
+    // file; it is taken once: another icon of that file reads the file.
+    void aPictureReadAheadIsTakenOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ahead-16.png"));
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 200));
+        QVERIFY(image.save(path, "PNG"));
+        std::thread reader([&] { ui::readIconFilesAhead({path}); });
+        reader.join();
+        QVERIFY(QFile::remove(path));
+        const QIcon first = ui::fileIcon({{path, 16}});
+        QCOMPARE(first.pixmap(16).toImage().pixelColor(8, 8), QColor(0, 0, 200));
+        QVERIFY(ui::fileIcon({{path, 16}}).pixmap(16).isNull());
     }
 
     void loadedOnce()
