@@ -11,6 +11,7 @@
 #include "company/Sozlesme_Maddeleri.h"
 #include "controls/Bound.h"
 #include "controls/DateEdit.h"
+#include "controls/CommandButton.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbDateEdit.h"
 #include "controls/DbEdit.h"
@@ -407,10 +408,9 @@ void TFormSozlesme::buildWindow()
         commandBox->addWidget(caption);
     }
     auto command = [&](QWidget* parent, const char* name, const char* key, QStyle::StandardPixmap icon) {
-        auto* b = named(new QPushButton(ui::standardIcon(icon), QString::fromUtf8(key), parent), name);
+        QPushButton* b = named(new ui::CommandButton(ui::standardIcon(icon), QString::fromUtf8(key), parent), name);
         b->setAutoDefault(false);
         b->setMinimumHeight(34);
-        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
         return b;
     };
     auto emphasise = [](QPushButton* b, const QColor& colour) {

@@ -1,6 +1,7 @@
 // The icons our windows take from Qt's own pictures look exactly as the style's would, at every
 // size the style offers up to 32 pixels, drawn normal and disabled, so a renamed picture in a
 // newer Qt shows up here.
+#include "controls/CommandButton.h"
 #include "controls/FileIcon.h"
 #include "controls/StandardIcon.h"
 
@@ -131,6 +132,29 @@ private slots:
         const QIcon first = ui::fileIcon({{path, 16}});
         QCOMPARE(first.pixmap(16).toImage().pixelColor(8, 8), QColor(0, 0, 200));
         QVERIFY(ui::fileIcon({{path, 16}}).pixmap(16).isNull());
+    }
+
+    // A command of the command column draws its icon and text from the left, on the style's
+    // own button: whatever it draws lies in the left half of a wide button.
+    void aCommandButtonDrawsFromTheLeft()
+    {
+        ui::CommandButton b(ui::standardIcon(QStyle::SP_FileIcon), QStringLiteral("Yeni"));
+        b.resize(300, 34);
+        const QImage image = b.grab().toImage();
+        const QColor face = image.pixelColor(image.width() / 2, image.height() / 2);
+        int first = image.width(), last = -1;
+        for (int x = 4; x < image.width() - 4; ++x) {
+            for (int y = 6; y < image.height() - 6; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.lightness() - face.lightness()) > 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        QVERIFY2(first >= ui::CommandButton::kPadding - 1 && first <= ui::CommandButton::kPadding + 2,
+                 qPrintable(QString::number(first)));
+        QVERIFY2(last > first + 20 && last < image.width() / 2, qPrintable(QString::number(last)));
     }
 
     void loadedOnce()
