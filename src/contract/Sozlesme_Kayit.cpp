@@ -10,7 +10,11 @@
 
 void TFormSozlesme::Gecmis_Ac(const QString& column, const QString& value) { m_rules.openHistory(column, value); }
 
-void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&) { m_rules.newRecord(); }
+void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&)
+{
+    setStatus(QString()); // what happened to the last contract is not news about this one
+    m_rules.newRecord();
+}
 
 void TFormSozlesme::refuse(const contract::Refusal& refusal)
 {

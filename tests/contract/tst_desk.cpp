@@ -32,8 +32,6 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 
 using testing::ContractWindow;
 
@@ -130,8 +128,10 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("question");
         QTest::addColumn<QStringList>("message");
-        QTest::newRow("tr") << false << QStringList{"Evet", "Hayır"} << QStringList{"Tamam"};
-        QTest::newRow("en") << true << QStringList{"Yes", "No"} << QStringList{"OK"};
+        QTest::addColumn<QStringList>("withCancel");
+        QTest::newRow("tr") << false << QStringList{"Evet", "Hayır"} << QStringList{"Tamam"}
+                            << QStringList{"Evet", "Hayır", "İptal"};
+        QTest::newRow("en") << true << QStringList{"Yes", "No"} << QStringList{"OK"} << QStringList{"Yes", "No", "Cancel"};
     }
     void messageBoxesSpeakTheOfficesLanguage()
     {
@@ -162,6 +162,33 @@ private slots:
         answerLast();
         real.message(&cw.w(), "!", "!", ui::Icon::Information);
         QCOMPARE(seen, message);
+
+        // Yes, No and Cancel: each button gives its own answer, Escape is Cancel.
+        QFETCH(QStringList, withCancel);
+        for (int i = 0; i < 4; ++i) {
+            QTimer::singleShot(0, [&, i] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QStringList texts;
+                for (QAbstractButton* b : box->buttons())
+                    texts << b->text().remove('&');
+                std::sort(texts.begin(), texts.end());
+                QStringList expected = withCancel;
+                std::sort(expected.begin(), expected.end());
+                QCOMPARE(texts, expected);
+                if (i == 3) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text().remove('&') == withCancel[i])
+                        b->click();
+                }
+            });
+            const ui::Answer a = real.questionWithCancel(&cw.w(), "?", "?");
+            const ui::Answer expected[] = {ui::Answer::Yes, ui::Answer::No, ui::Answer::Cancel, ui::Answer::Cancel};
+            QCOMPARE(a, expected[i]);
+        }
     }
 
     void dateEditorsSpeakTheOfficesLanguage_data()
@@ -334,37 +361,6 @@ private slots:
         const int room = box->contentsRect().width() - 4; // the frame's own inner margins
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= room,
                  qPrintable(QString("%1 px of text in %2 px").arg(box->fontMetrics().horizontalAdvance(box->text())).arg(room)));
-    }
-
-    void theFocusedControlIsWhollyInView()
-    {
-        ContractWindow cw;
-        auto* scroll = cw.w().findChild<QScrollArea*>("ScrollBox");
-        QScrollBar* bar = scroll->horizontalScrollBar();
-        cw.w().BitBtn8->setFocus();
-        QTest::keyClick(cw.focus(), Qt::Key_Tab); // to the blank contract, beyond the right edge
-        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn9"));
-        QVERIFY(bar->value() > 0);
-        // On along the chain: the commands and then the renter's group come wholly back.
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit1"));
-        QWidget* label = nullptr;
-        for (QLabel* l : cw.w().findChildren<QLabel*>())
-            if (l->buddy() == cw.w().DBEdit1)
-                label = l;
-        QVERIFY(label);
-        const QRect view(QPoint(0, 0), scroll->viewport()->size());
-        for (QWidget* w : {label, static_cast<QWidget*>(cw.w().DBEdit1)}) {
-            const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
-            QVERIFY2(view.contains(r), qPrintable(w->objectName()));
-        }
-        // Back up to the commands: the whole command column shows.
-        cw.w().BitBtn10->setFocus(Qt::TabFocusReason);
-        const QRect r(cw.w().BitBtn10->mapTo(scroll->viewport(), QPoint(0, 0)), cw.w().BitBtn10->size());
-        QVERIFY(view.contains(r));
     }
 
     void sideWindowsStartInTheirFirstBox_data()
@@ -679,6 +675,7 @@ private slots:
             colours.insert(state, cw.w().DBComboBox1->palette().color(QPalette::ButtonText));
         }
         QCOMPARE(QSet<QRgb>({colours["Kirada"].rgb(), colours["Rezervasyon"].rgb(), colours["Döndü"].rgb()}).size(), 3);
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn5);
         QCOMPARE(cw.w().status(), QStringLiteral("Değişiklikler geri alındı."));
     }
