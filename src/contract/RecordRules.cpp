@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/Field.h"
+#include "db/Plate.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "i18n/MessageTexts.h"
@@ -170,14 +171,18 @@ void RecordRules::handOut(bool onlyIfNone)
     // another car's list. Handed out now, not yet back: ticked out, unticked at the return. One
     // statement: on a server each statement is a request. All rows or none: a failure leaves
     // the contract without any, and the next store gives them again.
-    QString sql = QStringLiteral(
-        "WITH standard(n, name) AS (VALUES (1, ?2), (2, ?3), (3, ?4), (4, ?5), (5, ?6), (6, ?7)), "
-        "previous(n, name) AS (SELECT Kayit_no, Aksesuar_Adi FROM Kira_Aksesuar "
-        "WHERE Islem_No=(SELECT s.Kimlik FROM Sozlesme s WHERE s.Arac_Plaka=?8 AND s.Kimlik<?1 "
-        "AND EXISTS (SELECT 1 FROM Kira_Aksesuar a WHERE a.Islem_No=s.Kimlik) ORDER BY s.Kimlik DESC LIMIT 1)) "
-        "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) "
-        "SELECT ?1, given.name, 'True', 'False' FROM (SELECT n, name FROM previous UNION ALL "
-        "SELECT n, name FROM standard WHERE NOT EXISTS (SELECT 1 FROM previous)) given ");
+    // The car is found by its plate's key (however the plate was typed), along that key's index.
+    QString sql =
+        QStringLiteral(
+            "WITH standard(n, name) AS (VALUES (1, ?2), (2, ?3), (3, ?4), (4, ?5), (5, ?6), (6, ?7)), "
+            "previous(n, name) AS (SELECT Kayit_no, Aksesuar_Adi FROM Kira_Aksesuar "
+            "WHERE Islem_No=(SELECT Kimlik FROM Sozlesme WHERE %1=?8 AND Kimlik<?1 "
+            "AND EXISTS (SELECT 1 FROM Kira_Aksesuar a WHERE a.Islem_No=Sozlesme.Kimlik) "
+            "ORDER BY Kimlik DESC LIMIT 1)) "
+            "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) "
+            "SELECT ?1, given.name, 'True', 'False' FROM (SELECT n, name FROM previous UNION ALL "
+            "SELECT n, name FROM standard WHERE NOT EXISTS (SELECT 1 FROM previous)) given ")
+            .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), c.engine()));
     if (onlyIfNone)
         sql += QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM Kira_Aksesuar WHERE Islem_No=?1) ");
     sql += QStringLiteral("ORDER BY given.n");
@@ -188,7 +193,7 @@ void RecordRules::handOut(bool onlyIfNone)
     int i = 2;
     for (const QString& name : {t.Radyo_Teyp, t.Stepne, t.Kriko, t.Trafik_Seti, t.Anahtarlik, t.Zincir})
         give.bindText(i++, name);
-    give.bindText(8, m_q.contract.fieldByName(QStringLiteral("Arac_Plaka")).asString());
+    give.bindText(8, db::plate::key(m_q.contract.fieldByName(QStringLiteral("Arac_Plaka")).asString()));
     give.run();
     tr.commit();
 }
@@ -223,30 +228,39 @@ void RecordRules::accessoryNewRecord()
     row.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("False"));
 }
 
-QList<Clash> RecordRules::clashes(const QString& plate) const
+std::optional<RentalSpan> RecordRules::wantedSpan() const
 {
     const db::Query& q = m_q.contract;
-    RentalSpan wanted;
-    qint64 own = 0;
     if (shown(q)) {
         if (db::isZeroDate(q.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate())
             || db::isZeroDate(q.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()))
-            return {};
-        wanted = spanOf(q);
-        own = q.fieldByName(kKimlik).asInteger();
-    } else {
-        // A new contract's own default period: today and tomorrow, whole days.
-        const QDate today = m_clock().date();
-        wanted = {QDateTime(today, QTime(0, 0), Qt::UTC), QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
+            return std::nullopt;
+        return spanOf(q);
     }
+    // A new contract's own default period: today and tomorrow, whole days.
+    const QDate today = m_clock().date();
+    return RentalSpan {QDateTime(today, QTime(0, 0), Qt::UTC),
+                       QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
+}
+
+QList<Clash> RecordRules::clashes(const QString& plate) const
+{
+    const db::Query& q = m_q.contract;
+    const std::optional<RentalSpan> span = wantedSpan();
+    if (!span)
+        return {};
+    const RentalSpan wanted = *span;
+    const qint64 own = shown(q) ? q.fieldByName(kKimlik).asInteger() : 0;
     // The rentals of the plate on those days; their times decide below.
     db::Query clash(q.connection(), QStringLiteral("ADOQueryCakisma"));
     clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Surucu_Ad_Soyad"
                                  " From Sozlesme"));
-    clash.addLine(QStringLiteral("Where Arac_Plaka=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)"));
+    // The same car however its plate was typed, through the index of the plate's key.
+    clash.addLine(QStringLiteral("Where %1=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)")
+                      .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), q.connection().engine())));
     clash.addLine(QStringLiteral("and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
     clash.addLine(QStringLiteral("Order by Cikis_Tarihi, Kimlik"));
-    clash.setParam(QStringLiteral("Plaka"), plate);
+    clash.setParam(QStringLiteral("Plaka"), db::plate::key(plate));
     clash.setParam(kKimlik, own);
     clash.setParam(QStringLiteral("Kirada"), m_texts.Kirada);
     clash.setParam(QStringLiteral("Rezervasyon"), m_texts.Rezervasyon);

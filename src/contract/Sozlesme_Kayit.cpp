@@ -13,6 +13,7 @@ void TFormSozlesme::Gecmis_Ac(const QString& column, const QString& value) { m_r
 void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&)
 {
     setStatus(QString()); // what happened to the last contract is not news about this one
+    m_clashTaken.remove(0);
     m_rules.newRecord();
 }
 
@@ -33,12 +34,19 @@ void TFormSozlesme::ADOQuerySozlesmeBeforePost(db::Query&)
     if (const auto r = m_rules.refusal())
         refuse(*r);
     m_rules.correctDayCount();
+    // Once more before the store, whichever way plate and dates came (remembered answers stand).
+    if (m_clashJustRefused || !vehicleFree(ADOQuerySozlesme.fieldByName(QStringLiteral("Arac_Plaka")).asString())) {
+        DBEdit12->setFocus(Qt::OtherFocusReason);
+        throw db::Abort();
+    }
 }
 
 void TFormSozlesme::ADOQuerySozlesmeAfterPost(db::Query&)
 {
     m_rules.giveAccessoriesIfNone();
+    const QSet<QString> taken = m_clashTaken.take(0);
     const qint64 kimlik = m_rules.reloadStored();
+    m_clashTaken[kimlik] += taken; // a new contract's answers stay with its number
     setStatus(labelText(QStringLiteral("Sozlesme_Kaydedildi")).arg(kimlik));
 }
 

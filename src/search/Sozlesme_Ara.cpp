@@ -5,6 +5,8 @@
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
 #include "controls/StandardIcon.h"
+#include "db/Connection.h"
+#include "db/Plate.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -158,8 +160,10 @@ void TFormSozlesme_Ara::BitBtn3Click()
         m_list.setParam(QStringLiteral("Donus_Tarihi2"), to);
     }
     if (!Edit1->text().isEmpty()) {
-        m_list.addLine(QStringLiteral("and Arac_Plaka=:Plaka"));
-        m_list.setParam(QStringLiteral("Plaka"), Edit1->text());
+        // The car however its plate was typed, here or on the contract.
+        m_list.addLine(QStringLiteral("and %1=:Plaka")
+                           .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), m_list.connection().engine())));
+        m_list.setParam(QStringLiteral("Plaka"), db::plate::key(Edit1->text()));
     }
     m_list.addLine(QStringLiteral("Order by Kimlik Desc"));
     m_list.open();

@@ -23,6 +23,7 @@
 #include "controls/Prompt.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/Plate.h"
 #include "db/SqlDialect.h"
 
 #include <QCalendarWidget>
@@ -292,6 +293,7 @@ private slots:
         cw.q().fieldByName("Arac_Plaka").setAsString(stored);
         cw.q().fieldByName("Marka").setAsString("Renault");
         cw.q().fieldByName("Renk").setAsString("Beyaz");
+        cw.q().fieldByName("Dondu").setAsString(cw.w().texts().Dondu); // back: free for the new one
         cw.q().post();
         cw.click(cw.w().BitBtn1);
         cw.w().DBEdit12->setFocus();
@@ -299,7 +301,7 @@ private slots:
         QTest::keyClick(cw.focus(), Qt::Key_Tab);
         QCOMPARE(cw.w().DBEdit13->text(), QStringLiteral("Renault"));
         QCOMPARE(cw.w().DBEdit17->text(), QStringLiteral("Beyaz"));
-        QVERIFY(cw.prompts.shown.isEmpty());
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
     }
 
     void plateLookupStaysOnItsIndex()
@@ -313,13 +315,13 @@ private slots:
             contract::openHistory(history, "Arac_Plaka", typed);
             db::Query plan(c, "plan");
             plan.setSql("EXPLAIN QUERY PLAN " + db::SqlDialect::toEngine(history.sql()));
-            for (int i = 0; i < 64; ++i)
-                plan.setParam(QString("V%1").arg(i), history.param(QString("V%1").arg(i)));
+            plan.setParam("Anahtar", history.param("Anahtar"));
             plan.open();
             QString text;
             for (plan.first(); !plan.eof(); plan.next())
                 text += plan.fieldByName("detail").asString() + '\n';
-            QVERIFY2(text.contains("USING INDEX") && text.contains("Arac_Plaka=?"), qPrintable(text));
+            // The plate's key, along its own index.
+            QVERIFY2(text.contains("USING INDEX " + db::plate::keyIndexName()), qPrintable(text));
         }
         // Every form folding takes, and no other.
         QCOMPARE(db::SqlDialect::foldVariants("6 iş", 64),
