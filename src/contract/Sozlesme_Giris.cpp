@@ -301,6 +301,18 @@ void TFormSozlesme::buildWindow()
     guarantor.add(QStringLiteral("Telefon"), {DBEdit14});
     guarantor.add(QStringLiteral("Adres"), {DBMemo2})->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     leftBox->addWidget(guarantor.frame, 1);
+    // The soft warnings as text, under the groups where a line has room for a driver's name and
+    // the reason; the guarantor's group gives up its spare height while there are any.
+    m_warningLabel = named(new QLabel(left), "LabelUyari");
+    m_warningLabel->setWordWrap(true);
+    m_warningLabel->setTextFormat(Qt::PlainText);
+    m_warningLabel->setContentsMargins(4, 0, 4, 0);
+    {
+        QPalette p = m_warningLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(170, 60, 0));
+        m_warningLabel->setPalette(p);
+    }
+    leftBox->addWidget(m_warningLabel);
 
     // Middle column: rental, vehicle, money.
     auto* middle = new QWidget(content);
@@ -463,15 +475,6 @@ void TFormSozlesme::buildWindow()
     m_statusLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_statusLabel->setTextFormat(Qt::PlainText);
     commandBox->addWidget(m_statusLabel);
-    m_warningLabel = named(new QLabel(commands), "LabelUyari");
-    m_warningLabel->setWordWrap(true);
-    m_warningLabel->setTextFormat(Qt::PlainText);
-    {
-        QPalette p = m_warningLabel->palette();
-        p.setColor(QPalette::WindowText, QColor(170, 60, 0));
-        m_warningLabel->setPalette(p);
-    }
-    commandBox->addWidget(m_warningLabel);
     commandBox->addWidget(BitBtn11);
 
     // Tab order: the commands, then the groups in their order, the notes button last.

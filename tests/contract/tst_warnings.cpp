@@ -84,6 +84,9 @@ private slots:
                               "Veli Uzun: Ehliyetin süresi dönüş tarihinden önce doluyor.",
                               "Veli Uzun: Sürücü çıkış tarihinde 18 yaşından küçük."}));
         QVERIFY(cw.prompts.shown.isEmpty()); // never a message box
+        // The lines have the room they need, not cut off at the window's edge.
+        QTRY_VERIFY(lines->height() >= lines->heightForWidth(lines->width()));
+        QVERIFY(cw.w().rect().contains(QRect(lines->mapTo(&cw.w(), QPoint(0, 0)), lines->size())));
         cw.q().fieldByName("Sofor2_Exp_Date").clear();
         cw.q().fieldByName("Sofor2_Dog_Tar").clear();
         QCOMPARE(cw.w().BitBtn15->toolTip(), QStringLiteral("2. Sürücü (F10)"));
