@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -128,12 +129,14 @@ public:
     QPushButton* BitBtn13 = nullptr;
     ui::DbEdit* DBEdit25 = nullptr;
     ui::DbEdit* DBEdit26 = nullptr;
+    ui::DbEdit* DBEdit30 = nullptr; // the contract's own tax rate, inside the tax caption
     ui::DbEdit* DBEdit27 = nullptr;
     ui::DbEdit* DBEdit28 = nullptr;
     // Commands
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn18 = nullptr; // extend the rental
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;
     QPushButton* BitBtn14 = nullptr;
@@ -164,6 +167,9 @@ private:
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    // Extend: a new return asked for; the daily rate stays, days, rent and totals follow, and
+    // the notes say so. Starts an edit of a shown contract; the clerk stores as usual.
+    void BitBtn18Click();
     void BitBtn11Click();
     void BitBtn6Click();
     void BitBtn17Click();
@@ -180,6 +186,9 @@ private:
     // in days that overlap this contract's, or the clerk said to take it anyway.
     bool vehicleFree(const QString& plate);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tax rate typed for this contract: a percentage from 0 to 100, else it goes back to
+    // what it was; tax and grand total follow.
+    void taxRateLeft();
     // Tints the boxes a soft warning is about, with the explanation as their tooltip.
     void showSoftWarnings();
     void BitBtn12Click();
@@ -234,6 +243,7 @@ private:
     bool m_readOnly = false; // the file may only be read
     QList<QPair<QPushButton*, QString>> m_shortcutTips;
     bool m_startFocusDone = false;
+    QVariant m_rateOnEntry; // the tax rate when its box took the focus
     QList<QWidget*> m_warned;
     std::unique_ptr<print::ContractReport> m_printing;
 };
