@@ -420,6 +420,13 @@ private slots:
             QCOMPARE(cw.prompts.shown.size(), 1);
             QVERIFY2(cw.prompts.shown[0].text.contains("30.04.2026"), qPrintable(cw.prompts.shown[0].text));
             QVERIFY(form->isVisible());
+            // Not after the present return: nothing to extend.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            testing::typeToFocus("04052026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(cw.prompts.shown.size(), 2);
+            QVERIFY2(cw.prompts.shown[1].text.contains("sonra olmalı"), qPrintable(cw.prompts.shown[1].text));
+            QVERIFY(form->isVisible());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY(!form->isVisible());
         });
@@ -446,23 +453,43 @@ private slots:
         QVERIFY(ran);
         QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
         QCOMPARE(cw.q().state(), db::Query::State::Edit);
+        QCOMPARE(cw.q().fieldByName("Gun").asInteger(), 5);
+        QApplication::setActiveWindow(&cw.w());
+        QTRY_VERIFY(cw.focus());
+
+        // Once more while it is being changed: a day more, a second line in the notes.
+        ran = false;
+        testing::whenModalShown([&](QDialog* d) {
+            ran = true;
+            auto* form = qobject_cast<TFormUzat*>(d);
+            QVERIFY(form);
+            QVERIFY(form->Label1->text().contains("06.05.2026 18:00"));
+            testing::typeToFocus("07052026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(cw.focus(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(ran);
         QApplication::setActiveWindow(&cw.w());
         QTRY_VERIFY(cw.focus());
         QTest::keyClick(cw.focus(), Qt::Key_F2);
         QCOMPARE(cw.q().state(), db::Query::State::Browse);
         const QVariantList row = cw.db.rows("SELECT Donus_Tarihi, Donus_Saati, Gun, Gunluk, Kira_Tutari, Ek_Tutar, Toplam,"
                                             " Vergi, Genel_Toplam, Aciklama FROM Sozlesme").first();
-        QCOMPARE(row[0].toString(), QStringLiteral("2026-05-06"));
+        // 6 days of 277,78; insurance 10 a day.
+        QCOMPARE(row[0].toString(), QStringLiteral("2026-05-07"));
         QCOMPARE(row[1].toString(), QStringLiteral("18:00:00"));
-        QCOMPARE(row[2].toInt(), 5);
+        QCOMPARE(row[2].toInt(), 6);
         QCOMPARE(row[3].toDouble(), 277.78);
-        QCOMPARE(row[4].toDouble(), 1388.9);
-        QCOMPARE(row[5].toDouble(), 50.0);
-        QCOMPARE(row[6].toDouble(), 1438.9);
-        QCOMPARE(row[7].toDouble(), 287.78);
-        QCOMPARE(row[8].toDouble(), 1726.68);
-        QCOMPARE(row[9].toString(), QStringLiteral("Çocuk koltuğu verildi.\n03.05.2026: kiralama 04.05.2026 09:30 "
-                                                   "dönüşünden 06.05.2026 18:00 dönüşüne uzatıldı."));
+        QCOMPARE(row[4].toDouble(), 1666.68);
+        QCOMPARE(row[5].toDouble(), 60.0);
+        QCOMPARE(row[6].toDouble(), 1726.68);
+        QCOMPARE(row[7].toDouble(), 345.34);
+        QCOMPARE(row[8].toDouble(), 2072.02);
+        QCOMPARE(row[9].toString(), QStringLiteral("Çocuk koltuğu verildi.\n"
+                                                   "03.05.2026: kiralama 04.05.2026 09:30 dönüşünden 06.05.2026 18:00 "
+                                                   "dönüşüne uzatıldı.\n"
+                                                   "03.05.2026: kiralama 06.05.2026 18:00 dönüşünden 07.05.2026 18:00 "
+                                                   "dönüşüne uzatıldı."));
     }
 
     void newContractDefaults_data()
