@@ -25,6 +25,8 @@
 #include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
+#include "db/DbError.h"
+#include "db/Field.h"
 #include "db/Transaction.h"
 #include "i18n/Language.h"
 #include "i18n/Translatable.h"
@@ -150,6 +152,29 @@ T* named(T* w, const char* name)
     w->setObjectName(QLatin1String(name));
     return w;
 }
+
+// A tax rate box: a percentage from 0 to 100, else the text is refused as a number box refuses
+// letters (said, the focus stays, Escape gives the rate back).
+class RateEdit : public ui::DbEdit {
+public:
+    RateEdit(QWidget* parent, std::function<QString()> refusal) : ui::DbEdit(parent), m_refusal(std::move(refusal)) { }
+
+protected:
+    QString pendingText() const override
+    {
+        const QString text = ui::DbEdit::pendingText();
+        const db::Field* rate = field();
+        if (!rate || text.trimmed().isEmpty())
+            return text;
+        const QVariant value = rate->parseText(text); // not a number: refused there
+        if (!value.isNull() && (value.toDouble() < 0 || value.toDouble() > 100))
+            throw db::DbError(m_refusal().arg(text.trimmed()));
+        return text;
+    }
+
+private:
+    std::function<QString()> m_refusal;
+};
 
 // The tax caption with the contract's own rate in it, where its text has "%1": "KDV %[20]",
 // "Tax [20]%". The rate is a box: a tax-exempt renter's contract takes 0.
@@ -417,7 +442,9 @@ void TFormSozlesme::buildWindow()
     DBEdit25->setReadOnly(true);
     DBEdit25->setTint(ui::computedTint());
     DBEdit26 = edit("DBEdit26", "Toplam");
-    DBEdit30 = edit("DBEdit30", "Vergi_Oran");
+    DBEdit30 = named(new RateEdit(content, [this] { return Ceviri_Bul(QStringLiteral("Vergi_Orani_Gecersiz")); }),
+                     "DBEdit30");
+    DBEdit30->bind(&DSSozlesme, QStringLiteral("Vergi_Oran"));
     DBEdit30->setAlignment(Qt::AlignRight);
     DBEdit30->setFixedWidth(DBEdit30->fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 12);
     DBEdit27 = edit("DBEdit27", "Vergi");
@@ -584,7 +611,6 @@ void TFormSozlesme::buildWindow()
     for (QWidget* box :
          {static_cast<QWidget*>(DBEdit1), static_cast<QWidget*>(DBEdit6), static_cast<QWidget*>(DBEdit12)})
         box->installEventFilter(this);
-    DBEdit30->installEventFilter(this); // its rate on entry, to go back to
     click(BitBtn15, &TFormSozlesme::BitBtn15Click);
     click(BitBtn16, &TFormSozlesme::BitBtn16Click);
     click(BitBtn7, &TFormSozlesme::BitBtn7Click);
@@ -602,7 +628,7 @@ void TFormSozlesme::buildWindow()
     onExit(DBEdit29, &contract::Pricing::dailyRateLeft);
     onExit(DBEdit24, &contract::Pricing::rentLeft);
     onExit(DBEdit26, &contract::Pricing::totalLeft);
-    connect(DBEdit30, &ui::DbEdit::exited, this, [this] { ui::guarded(this, [this] { taxRateLeft(); }); });
+    onExit(DBEdit30, &contract::Pricing::taxRateLeft);
 }
 
 void TFormSozlesme::FormCreate()
@@ -755,27 +781,6 @@ void TFormSozlesme::BitBtn5Click()
 
 void TFormSozlesme::BitBtn11Click() { close(); }
 
-void TFormSozlesme::taxRateLeft()
-{
-    if (!ADOQuerySozlesme.isEditing())
-        return;
-    db::Field& rate = ADOQuerySozlesme.fieldByName(QStringLiteral("Vergi_Oran"));
-    if (!rate.isNull() && (rate.asFloat() < 0 || rate.asFloat() > 100)) {
-        const QString typed = DBEdit30->text();
-        // Back to the rate it had, and the clerk back in the box.
-        if (m_rateOnEntry.isValid() && !m_rateOnEntry.isNull())
-            rate.setAsFloat(m_rateOnEntry.toDouble());
-        else
-            rate.clear();
-        m_pricing.taxRateLeft();
-        ui::prompts().message(this, Ceviri_Bul(QStringLiteral("Vergi_Oran")),
-                              Ceviri_Bul(QStringLiteral("Vergi_Orani_Gecersiz")).arg(typed), ui::Icon::Warning);
-        ui::refocusLater(DBEdit30);
-        return;
-    }
-    m_pricing.taxRateLeft();
-}
-
 void TFormSozlesme::BitBtn18Click()
 {
     const bool editing = ADOQuerySozlesme.isEditing();
@@ -885,11 +890,6 @@ void TFormSozlesme::loadContract(qint64 kimlik) { m_rules.loadContract(kimlik); 
 
 bool TFormSozlesme::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBEdit30) {
-        if (event->type() == QEvent::FocusIn && !DBEdit30->hasPendingText() && ADOQuerySozlesme.isActive())
-            m_rateOnEntry = ADOQuerySozlesme.fieldByName(QStringLiteral("Vergi_Oran")).value();
-        return QWidget::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F4) {
         QToolButton* button = watched == DBEdit1 ? SpeedButton2 : watched == DBEdit6 ? SpeedButton4 : SpeedButton1;
         button->click();

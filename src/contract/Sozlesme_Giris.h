@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -186,9 +185,6 @@ private:
     // in days that overlap this contract's, or the clerk said to take it anyway.
     bool vehicleFree(const QString& plate);
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The tax rate typed for this contract: a percentage from 0 to 100, else it goes back to
-    // what it was; tax and grand total follow.
-    void taxRateLeft();
     // Tints the boxes a soft warning is about, with the explanation as their tooltip.
     void showSoftWarnings();
     void BitBtn12Click();
@@ -243,7 +239,6 @@ private:
     bool m_readOnly = false; // the file may only be read
     QList<QPair<QPushButton*, QString>> m_shortcutTips;
     bool m_startFocusDone = false;
-    QVariant m_rateOnEntry; // the tax rate when its box took the focus
     QList<QWidget*> m_warned;
     std::unique_ptr<print::ContractReport> m_printing;
 };

@@ -353,7 +353,7 @@ private slots:
         QTest::keyClick(cw.focus(), Qt::Key_Tab);
         QCOMPARE(cw.q().fieldByName("Vergi").asFloat(), 200.0);
 
-        // Beyond a percentage: said, and the rate goes back.
+        // Beyond a percentage: refused as letters in a number box are, the rate stays.
         cw.w().DBEdit30->setFocus();
         QTest::keyClick(cw.focus(), Qt::Key_A, Qt::ControlModifier);
         testing::typeText(cw.focus(), "150");
@@ -363,6 +363,7 @@ private slots:
         QCOMPARE(cw.q().fieldByName("Vergi_Oran").asFloat(), 20.0);
         QCOMPARE(cw.q().fieldByName("Genel_Toplam").asFloat(), 1200.0);
         QTRY_COMPARE(cw.focusName(), QStringLiteral("DBEdit30"));
+        QCOMPARE(cw.w().DBEdit30->text(), QStringLiteral("150")); // as typed, to correct
 
         // Tax-exempt: nought, stored as such.
         QTest::keyClick(cw.focus(), Qt::Key_A, Qt::ControlModifier);
