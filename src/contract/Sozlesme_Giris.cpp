@@ -162,7 +162,7 @@ public:
 protected:
     QString pendingText() const override
     {
-        const QString text = ui::DbEdit::pendingText();
+        QString text = ui::DbEdit::pendingText();
         const db::Field* rate = field();
         if (!rate || text.trimmed().isEmpty())
             return text;
