@@ -180,7 +180,8 @@ private:
 // "Tax [20]%". The rate is a box: a tax-exempt renter's contract takes 0.
 class TaxCaption : public QWidget, public i18n::Translatable {
 public:
-    TaxCaption(QWidget* parent, ui::DbEdit* rateBox, const QColor& colour) : QWidget(parent), m_box(rateBox)
+    TaxCaption(QWidget* parent, ui::DbEdit* rateBox, ui::DbEdit* taxBox, const QColor& colour)
+        : QWidget(parent), m_box(rateBox), m_tax(taxBox)
     {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
@@ -204,10 +205,12 @@ public:
         // A message about the box names it by what it holds.
         m_box->setAccessibleName(lookup(QStringLiteral("Vergi_Oran")));
         m_box->setToolTip(lookup(QStringLiteral("Vergi_Orani_Ipucu")));
+        m_tax->setAccessibleName(lookup(QStringLiteral("Vergi")));
     }
 
 private:
     ui::DbEdit* m_box;
+    ui::DbEdit* m_tax; // the amount beside the caption
     QLabel* m_before = nullptr;
     QLabel* m_after = nullptr;
 };
@@ -463,7 +466,7 @@ void TFormSozlesme::buildWindow()
     money.add(QStringLiteral("Ek_Masraflar"), {DBEdit25});
     money.addSeparator();
     money.add(QStringLiteral("Toplam_Tutar"), {DBEdit26}, false, true, blue);
-    money.addCaptioned(named(new TaxCaption(content, DBEdit30, blue), "VergiBaslik"), DBEdit27);
+    money.addCaptioned(named(new TaxCaption(content, DBEdit30, DBEdit27, blue), "VergiBaslik"), DBEdit27);
     money.add(QStringLiteral("Genel_Toplam"), {DBEdit28}, false, true, blue);
     {
         QFont f = DBEdit28->font();
