@@ -926,6 +926,8 @@ private slots:
             QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
         });
         QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
+            QFile::copy(pdf, qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/amounts-%1.pdf").arg(layout));
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext is missing: scripts/packages.sh installs poppler-utils");
