@@ -129,12 +129,14 @@ public:
     QPushButton* BitBtn13 = nullptr;
     ui::DbEdit* DBEdit25 = nullptr;
     ui::DbEdit* DBEdit26 = nullptr;
+    ui::DbEdit* DBEdit30 = nullptr; // the contract's own tax rate, inside the tax caption
     ui::DbEdit* DBEdit27 = nullptr;
     ui::DbEdit* DBEdit28 = nullptr;
     // Commands
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn18 = nullptr; // extend the rental
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;
     QPushButton* BitBtn14 = nullptr;
@@ -165,6 +167,9 @@ private:
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    // Extend: a new return asked for; the daily rate stays, days, rent and totals follow, and
+    // the notes say so. Starts an edit of a shown contract; the clerk stores as usual.
+    void BitBtn18Click();
     void BitBtn11Click();
     void BitBtn6Click();
     void BitBtn17Click();
