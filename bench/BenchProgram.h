@@ -12,12 +12,13 @@
 
 namespace bench {
 
-// Messages are counted, never shown; questions are answered No.
+// Messages are counted, never shown; questions are answered No (closing drops what was typed).
 class SilentPrompts : public ui::PromptService {
 public:
     int shown = 0;
     void message(QWidget*, const QString&, const QString&, ui::Icon) override { ++shown; }
     ui::Answer question(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
+    ui::Answer questionWithCancel(QWidget*, const QString&, const QString&) override { return ui::Answer::No; }
 };
 
 // Types alternately two prefixes into the box named `box` of a shown search window, so every

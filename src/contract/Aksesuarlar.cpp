@@ -46,6 +46,8 @@ TFormAksesuarlar::TFormAksesuarlar(TFormSozlesme& contractWindow)
     BitBtn1->setAutoDefault(false);
     box->addWidget(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    // Escape closes the window, which stores the row as it was left, a tick just removed too.
+    dxDBGrid1->setEscapeKeeps(true);
     // Leaving the list stores the row being edited.
     connect(dxDBGrid1, &ui::DbGrid::exited, this, [this] { dxDBGrid1->commitPending(); });
     ui::setTabChain(this, {dxDBGrid1, BitBtn1});

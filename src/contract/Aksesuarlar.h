@@ -10,7 +10,8 @@ class DbGrid;
 }
 
 // The accessories of the current contract: one row per item with a tick for handed out and one
-// for brought back. Rows are stored one by one as they are left.
+// for brought back. Rows are stored one by one as they are left, and as the window closes by
+// any way, Escape included.
 class TFormAksesuarlar : public QDialog {
     Q_OBJECT
 public:

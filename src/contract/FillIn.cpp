@@ -1,5 +1,6 @@
 #include "FillIn.h"
 
+#include "db/Field.h"
 #include "db/Query.h"
 
 namespace contract {
@@ -42,7 +43,17 @@ private:
 FillIn::FillIn(db::Query& contract, db::Query& history, std::function<void(const QString&, const QString&)> lookup)
     : m_contract(contract), m_history(history), m_lookup(std::move(lookup))
 {
+    // What the fill-in wrote belongs to one new contract: stored, cancelled or left, it is
+    // forgotten, so a later contract's typed reading is never taken for it.
+    m_stateWatch = QObject::connect(&m_contract, &db::Query::stateChanged, [this] {
+        if (m_contract.state() != db::Query::State::Insert) {
+            m_filledKm.clear();
+            m_filledFuel.clear();
+        }
+    });
 }
+
+FillIn::~FillIn() { QObject::disconnect(m_stateWatch); }
 
 void FillIn::install()
 {
@@ -158,6 +169,29 @@ void FillIn::vehicle()
     m_lookup(QStringLiteral("Arac_Plaka"), value);
     for (const char* c : kVehicle)
         copyText(c, c); // an unknown plate empties make, type, model and colour
+    // A stored contract keeps its own readings: only a new one starts from the car's last return.
+    if (m_contract.state() != db::Query::State::Insert)
+        return;
+    fillReading("Cikis_Km", "Donus_Km", m_filledKm);
+    fillReading("Cikis_Ben", "Donus_Ben", m_filledFuel);
+}
+
+void FillIn::fillReading(const char* target, const char* source, QVariant& filled)
+{
+    db::Field& box = m_contract.fieldByName(QLatin1String(target));
+    const bool empty = box.isNull() || (!box.isNumeric() && box.asString().isEmpty());
+    if (!empty && !(filled.isValid() && box.value() == filled))
+        return; // the clerk's own reading
+    // The car's return reading, when its latest contract has one (a car still out has none).
+    const db::Field* back = foundAny() ? m_history.findField(QLatin1String(source)) : nullptr;
+    const bool known = back && !back->isNull() && (back->isNumeric() || !back->asString().isEmpty());
+    if (known) {
+        box.setValue(back->value());
+        filled = box.value();
+    } else if (!empty) {
+        box.clear(); // the reading came with another plate: not this car's
+        filled.clear();
+    }
 }
 
 } // namespace contract

@@ -166,16 +166,23 @@ void RecordRules::giveAccessories()
 void RecordRules::handOut(bool onlyIfNone)
 {
     db::Connection& c = m_q.accessories.connection();
-    // The last contract's accessories, or the six standard ones when no contract has any, in one
-    // statement: on a server each statement is a request. All rows or none: a failure leaves the
-    // contract without any, and the next store gives them again.
-    QString sql = QStringLiteral(
-        "WITH standard(n, name) AS (VALUES (1, ?2), (2, ?3), (3, ?4), (4, ?5), (5, ?6), (6, ?7)), "
-        "previous(n, name) AS (SELECT Kayit_no, Aksesuar_Adi FROM Kira_Aksesuar "
-        "WHERE Islem_No=(SELECT Max(Islem_No) FROM Kira_Aksesuar WHERE Islem_No<?1)) "
-        "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) "
-        "SELECT ?1, given.name, 'True', 'True' FROM (SELECT n, name FROM previous UNION ALL "
-        "SELECT n, name FROM standard WHERE NOT EXISTS (SELECT 1 FROM previous)) given ");
+    // What this car carried the last time it went out (the accessories of its latest earlier
+    // contract that has any), or the six standard ones for a car never rented with any; never
+    // another car's list. Handed out now, not yet back: ticked out, unticked at the return. One
+    // statement: on a server each statement is a request. All rows or none: a failure leaves
+    // the contract without any, and the next store gives them again.
+    // The car is found by its plate's key (however the plate was typed), along that key's index.
+    QString sql =
+        QStringLiteral(
+            "WITH standard(n, name) AS (VALUES (1, ?2), (2, ?3), (3, ?4), (4, ?5), (5, ?6), (6, ?7)), "
+            "previous(n, name) AS (SELECT Kayit_no, Aksesuar_Adi FROM Kira_Aksesuar "
+            "WHERE Islem_No=(SELECT Kimlik FROM Sozlesme WHERE %1=?8 AND Kimlik<?1 "
+            "AND EXISTS (SELECT 1 FROM Kira_Aksesuar a WHERE a.Islem_No=Sozlesme.Kimlik) "
+            "ORDER BY Kimlik DESC LIMIT 1)) "
+            "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) "
+            "SELECT ?1, given.name, 'True', 'False' FROM (SELECT n, name FROM previous UNION ALL "
+            "SELECT n, name FROM standard WHERE NOT EXISTS (SELECT 1 FROM previous)) given ")
+            .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), c.engine()));
     if (onlyIfNone)
         sql += QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM Kira_Aksesuar WHERE Islem_No=?1) ");
     sql += QStringLiteral("ORDER BY given.n");
@@ -186,6 +193,7 @@ void RecordRules::handOut(bool onlyIfNone)
     int i = 2;
     for (const QString& name : {t.Radyo_Teyp, t.Stepne, t.Kriko, t.Trafik_Seti, t.Anahtarlik, t.Zincir})
         give.bindText(i++, name);
+    give.bindText(8, db::plate::key(m_q.contract.fieldByName(QStringLiteral("Arac_Plaka")).asString()));
     give.run();
     tr.commit();
 }
@@ -215,8 +223,9 @@ void RecordRules::accessoryNewRecord()
     db::Query& row = m_q.accessories;
     const db::Field* kimlik = m_q.contract.findField(kKimlik);
     row.fieldByName(QStringLiteral("Islem_no")).setAsInteger(kimlik ? kimlik->asInteger() : 0);
+    // Out with the car; back only once it is checked at the return.
     row.fieldByName(QStringLiteral("Oncesi")).setAsString(QStringLiteral("True"));
-    row.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("True"));
+    row.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("False"));
 }
 
 std::optional<RentalSpan> RecordRules::wantedSpan() const

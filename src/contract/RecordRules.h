@@ -82,8 +82,9 @@ public:
     void beforePost();
     // After a store: the stored row is loaded anew; its number.
     qint64 reloadStored();
-    // A contract stored without accessories gets the last contract's, or the six standard ones
-    // (before reloadStored, which shows them).
+    // A contract stored without accessories gets the names its car's latest earlier contract
+    // had, or the six standard ones, ticked out and not yet back (before reloadStored, which
+    // shows them).
     void giveAccessoriesIfNone();
     // All of the accessory rows or none, in one transaction; the list shows them.
     void giveAccessories();
@@ -91,7 +92,7 @@ public:
     void reloadAccessories();
     // Before a contract is deleted: its accessories go first.
     void removeAccessories();
-    // A new accessory row belongs to the contract shown and is ticked out and back.
+    // A new accessory row belongs to the contract shown, ticked out and not yet back.
     void accessoryNewRecord();
 
     // The stored contracts that have `plate` on rent or reserved in the span this contract

@@ -13,6 +13,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+void keepTypingOnEscape(QWidget* window)
+{
+    for (QWidget* box : window->findChildren<QWidget*>()) {
+        if (ui::FieldLink* link = ui::FieldLink::of(box))
+            link->setEscapeReverts(false);
+    }
+}
+
 SideForm::SideForm(TFormSozlesme& contractWindow, const char* objectName, const char* captionKey, const char* titleKey)
     : QDialog(&contractWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_contract(contractWindow)
@@ -59,6 +67,7 @@ void SideForm::finish(const QList<QWidget*>& tabChain, int width)
     QList<QWidget*> chain{BitBtn1};
     chain << tabChain;
     ui::setTabChain(this, chain);
+    keepTypingOnEscape(this);
     // Translated before it shows; a failing lookup is reported and the window opens anyway.
     ui::guarded(this, [this] { m_contract.Form_Cevir(this); });
     setFixedSize(QSize(width, sizeHint().height()).expandedTo(QSize(width, minimumSizeHint().height())));

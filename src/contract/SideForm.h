@@ -9,8 +9,13 @@ class QPushButton;
 class QVBoxLayout;
 class TFormSozlesme;
 
+// Escape in a side window closes it and keeps what was typed, as its close button does: the
+// boxes of `window` leave Escape to the window instead of restoring their last value.
+void keepTypingOnEscape(QWidget* window);
+
 // Common frame of the contract's side windows: a bold title, rows of labelled controls bound to
-// the current contract, and a close button across the bottom.
+// the current contract, and a close button across the bottom. Escape closes it, as the close
+// button does.
 class SideForm : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "Sozlesme_Ek_Bedel.h"
 
+#include "SideForm.h"
 #include "Sozlesme_Giris.h"
 #include "controls/DbComboBox.h"
 #include "controls/DbEdit.h"
@@ -112,6 +113,7 @@ TFormEk_Bedeller::TFormEk_Bedeller(TFormSozlesme& contractWindow)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
     ui::setTabChain(this, chain);
+    keepTypingOnEscape(this);
     setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 
     ui::guarded(this, [this] { FormCreate(); });

@@ -17,8 +17,8 @@ class TFormEk_Bedeller : public QDialog {
 public:
     explicit TFormEk_Bedeller(TFormSozlesme& contractWindow);
 
-    // Closing by any way writes what the box being typed in holds; a refused text keeps the
-    // window open.
+    // Closing by any way (Escape too) writes what the box being typed in holds; a refused text
+    // keeps the window open.
     void done(int result) override;
 
     ui::DbComboBox* DBComboBox1 = nullptr;

@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QKeyEvent>
 #include <QCloseEvent>
@@ -51,8 +52,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -61,10 +60,9 @@
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kLeftWidth = 402;
-constexpr int kMiddleWidth = 396;
-constexpr int kCommandWidth = 178;
-constexpr int kBlankButtonLeft = 1248; // beyond the right edge: reached by scrolling
+constexpr int kLeftWidth = 398;
+constexpr int kMiddleWidth = 394;
+constexpr int kCommandWidth = 178; // with the margins, the columns fill the window's 1002 pixels
 
 QLabel* captionLabel(const QString& key, QWidget* parent, bool underline = false, bool bold = false,
                      const QColor& colour = QColor())
@@ -280,18 +278,11 @@ void TFormSozlesme::Form_Cevir(QWidget* window) { ui::Form_Cevir(m_translator, w
 
 void TFormSozlesme::buildWindow()
 {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("ScrollBox"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setGeometry(0, 0, width(), height());
-    auto* content = new QWidget;
+    // Everything lies inside the window at its own size: no command beyond an edge, no scrolling.
+    auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("ClientArea"));
-    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
-    const int contentHeight = height() - barHeight;
-    content->setFixedSize(kBlankButtonLeft + kCommandWidth + kMargin, contentHeight);
+    content->setGeometry(0, 0, width(), height());
+    const int contentHeight = height();
 
     auto edit = [&](const char* name, const char* field) {
         return ui::bound<ui::DbEdit>(content, name, &DSSozlesme, field);
@@ -352,6 +343,14 @@ void TFormSozlesme::buildWindow()
     Group driver(content, QStringLiteral("Surucu1"));
     DBEdit6 = edit("DBEdit6", "Surucu_TC_Kimlik");
     SpeedButton4 = searchButton("SpeedButton4");
+    // The renter drives: "↓ Renter" copies the renter down into the driver's boxes.
+    SpeedButton5 = named(new QToolButton(content), "SpeedButton5");
+    SpeedButton5->setIcon(ui::standardIcon(QStyle::SP_ArrowDown));
+    SpeedButton5->setText(QStringLiteral("Kiralayan"));
+    SpeedButton5->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton5->setFocusPolicy(Qt::NoFocus);
+    SpeedButton5->setAutoRaise(true);
+    SpeedButton5->setFixedHeight(22);
     DBEdit4 = edit("DBEdit4", "Surucu_Ad_Soyad");
     DBEdit5 = edit("DBEdit5", "Dogum_Yeri");
     dxDBDateEdit1 = dateEdit("dxDBDateEdit1", "Dogum_Tar");
@@ -362,7 +361,7 @@ void TFormSozlesme::buildWindow()
     dxDBDateEdit2->setMaximumWidth(QWIDGETSIZE_MAX);
     dxDBDateEdit5->setMaximumWidth(QWIDGETSIZE_MAX);
     BitBtn15 = wideButton("BitBtn15", "2_Sofor");
-    driver.add(QStringLiteral("TC_Kimlik_No"), {DBEdit6, SpeedButton4}, true);
+    driver.add(QStringLiteral("TC_Kimlik_No"), {DBEdit6, SpeedButton4, SpeedButton5}, true);
     driver.add(QStringLiteral("Ad_Soyad"), {DBEdit4}, true);
     driver.add(QStringLiteral("D_Y_T"), {DBEdit5, dxDBDateEdit1});
     driver.add(QStringLiteral("Ehliyet_No"), {DBEdit8});
@@ -521,6 +520,8 @@ void TFormSozlesme::buildWindow()
     BitBtn17 = command(commands, "BitBtn17", "Filo_Tahtasi", QStyle::SP_DesktopIcon);
     BitBtn10 = command(commands, "BitBtn10", "Soz_Yaz", QStyle::SP_FileDialogListView);
     emphasise(BitBtn10, Qt::red);
+    BitBtn9 = command(commands, "BitBtn9", "Boş Sözleşme", QStyle::SP_FileIcon);
+    emphasise(BitBtn9, QColor(0, 0, 200));
     BitBtn7 = command(commands, "BitBtn7", "Firma_Bilgileri", QStyle::SP_ComputerIcon);
     BitBtn8 = command(commands, "BitBtn8", "Soz_Maddeleri", QStyle::SP_FileDialogStart);
     BitBtn11 = command(commands, "BitBtn11", "Kapat", QStyle::SP_DialogCloseButton);
@@ -537,7 +538,7 @@ void TFormSozlesme::buildWindow()
     }
     commandBox->addWidget(m_modeLabel);
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn18, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn17,
-                           BitBtn10, BitBtn7, BitBtn8})
+                           BitBtn10, BitBtn9, BitBtn7, BitBtn8})
         commandBox->addWidget(b);
     commandBox->addStretch(1);
     m_statusLabel = named(new QLabel(commands), "LabelDurum");
@@ -556,12 +557,6 @@ void TFormSozlesme::buildWindow()
     commandBox->addWidget(m_warningLabel);
     commandBox->addWidget(BitBtn11);
 
-    BitBtn9 = command(content, "BitBtn9", "Boş Sözleşme", QStyle::SP_FileIcon);
-    emphasise(BitBtn9, QColor(0, 0, 200));
-    BitBtn9->setGeometry(kBlankButtonLeft, kMargin + 30, kCommandWidth - 2 * kMargin, 34);
-
-    m_scroll->setWidget(content);
-
     // Tab order: the commands, then the groups in their order, the notes button last.
     ui::setTabChain(this,
                     {BitBtn1,       BitBtn2,       BitBtn3,       BitBtn18,      BitBtn4,       BitBtn5,
@@ -576,16 +571,6 @@ void TFormSozlesme::buildWindow()
                      DBEdit30,      DBEdit27,      DBEdit28,      BitBtn12});
     // The tinted boxes stay in the chain without a Tab stop: Tab passes them by, and Tab out of
     // one reached by a click goes on to the control after it.
-
-    // The focused control is always wholly in view, with its group and labels.
-    connect(qApp, &QApplication::focusChanged, this, [this, content](QWidget*, QWidget* now) {
-        if (!now || !content->isAncestorOf(now))
-            return;
-        QWidget* part = now;
-        while (part->parentWidget() && part->parentWidget() != content)
-            part = part->parentWidget();
-        m_scroll->ensureWidgetVisible(part, kMargin, 0);
-    });
 
     ui::KeyNavigator::install(this);
 
@@ -610,6 +595,7 @@ void TFormSozlesme::buildWindow()
     click(SpeedButton1, &TFormSozlesme::SpeedButton1Click);
     click(SpeedButton2, &TFormSozlesme::SpeedButton2Click);
     click(SpeedButton4, &TFormSozlesme::SpeedButton4Click);
+    click(SpeedButton5, &TFormSozlesme::renterDrives);
     for (ui::DbEdit* key : {DBEdit1, DBEdit6, DBEdit12})
         key->setTrimmed(true);
     // The search buttons take no focus: F4 in their box opens them.
@@ -661,6 +647,8 @@ void TFormSozlesme::FormCreate()
     for (QWidget* w :
          std::initializer_list<QWidget*> {SpeedButton1, SpeedButton2, SpeedButton4, DBEdit1, DBEdit6, DBEdit12})
         w->setToolTip(searchTip);
+    SpeedButton5->setToolTip(Ceviri_Bul(QStringLiteral("Kiralayan_Surer")) + QStringLiteral(" (")
+                             + QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText) + QLatin1Char(')'));
     ADOQuerySozlesme.close();
     ADOQuerySozlesme.open();
     DataModule1.ADOQueryFirma_.open();
@@ -787,8 +775,28 @@ void TFormSozlesme::BitBtn4Click()
     }
 }
 
+bool TFormSozlesme::hasTyping() const
+{
+    if (!ADOQuerySozlesme.isEditing())
+        return false;
+    if (ADOQuerySozlesme.isModified())
+        return true;
+    // Text still in the box being typed in counts too, though it is not written yet.
+    for (const QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (const ui::FieldLink* link = ui::FieldLink::of(w); link && link->isModified())
+            return true;
+    }
+    return false;
+}
+
 void TFormSozlesme::BitBtn5Click()
 {
+    // Typing goes only after a question; a new contract nobody typed in, or an edit that changed
+    // nothing, goes at once: there is nothing to lose.
+    if (hasTyping()
+        && ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Iptal")), Ceviri_Bul(QStringLiteral("Iptal_Soru")))
+               != ui::Answer::Yes)
+        return;
     ADOQuerySozlesme.cancel();
     setStatus(m_translator.text(QStringLiteral("Degisiklik_Iptal")));
 }
@@ -893,11 +901,30 @@ void TFormSozlesme::BitBtn8Click()
 
 void TFormSozlesme::closeEvent(QCloseEvent* event)
 {
-    // A pending edit is stored first; a refused store keeps the window open.
-    if (postPending())
-        event->accept();
-    else
-        event->ignore();
+    bool closing = false;
+    ui::guarded(this, [&] { closing = mayClose(); });
+    event->setAccepted(closing);
+}
+
+bool TFormSozlesme::mayClose()
+{
+    if (!ADOQuerySozlesme.isEditing())
+        return true;
+    if (!hasTyping()) {
+        ADOQuerySozlesme.cancel(); // nothing typed: nothing to ask about
+        return true;
+    }
+    // The texts as labelText reads them: a file gone unreadable must not keep the window open.
+    switch (ui::prompts().questionWithCancel(this, labelText(QStringLiteral("Kapat")),
+                                             labelText(QStringLiteral("Kaydedilsin_Mi")))) {
+    case ui::Answer::Yes:
+        return postPending(); // a refused store keeps the window open, with the typing
+    case ui::Answer::No:
+        ADOQuerySozlesme.cancel();
+        return true;
+    default:
+        return false; // Cancel: back to the contract as typed
+    }
 }
 
 void TFormSozlesme::loadContract(qint64 kimlik) { m_rules.loadContract(kimlik); }
@@ -986,6 +1013,33 @@ void TFormSozlesme::SpeedButton4Click()
     putKey(QStringLiteral("Surucu_TC_Kimlik"),
            form.ADOQueryKefil.fieldByName(QStringLiteral("Surucu_TC_Kimlik")).asString());
     fillIn.Doldurma_Modu = QStringLiteral("HAYIR");
+}
+
+void TFormSozlesme::renterDrives()
+{
+    db::Query& q = ADOQuerySozlesme;
+    if (m_readOnly || !q.isActive() || (!q.isEditing() && q.isEmpty()))
+        return;
+    // The button takes no focus: the renter's box being typed in is written first, and the
+    // clerk stays in it.
+    QPointer<QWidget> typing = focusWidget();
+    if (!ui::leaveFocusedControl(this))
+        return;
+    const auto backToTyping = qScopeGuard([&] {
+        if (typing && !focusWidget() && typing->isEnabled() && typing->isVisible())
+            typing->setFocus(Qt::OtherFocusReason);
+    });
+    const QString number = q.fieldByName(QStringLiteral("TC_Kimlik_No")).asString();
+    const QString name = (q.fieldByName(QStringLiteral("Ad")).asString() + QLatin1Char(' ')
+                          + q.fieldByName(QStringLiteral("Soyad")).asString())
+                             .trimmed();
+    if (number.isEmpty() && name.isEmpty())
+        return; // no renter yet: nothing to copy
+    // The number first, as if typed: the driver's fill-in brings the licence from history; the
+    // renter's name as it stands in this contract then has the last word.
+    putKey(QStringLiteral("Surucu_TC_Kimlik"), number);
+    fillIn.Doldurma_Modu = QStringLiteral("HAYIR");
+    q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).setAsString(name);
 }
 
 void TFormSozlesme::SpeedButton1Click()
@@ -1077,10 +1131,20 @@ void TFormSozlesme::showSoftWarnings()
     QHash<QWidget*, QStringList> tips;
     QStringList all;
     for (const contract::SoftWarning& w : contract::softWarnings(ADOQuerySozlesme)) {
-        const QString text = labelText(w.key);
+        QString text = labelText(w.key);
         QWidget* box = boxes.value(w.field);
-        const QString caption = box ? ui::controlCaption(box) : QString();
-        const QString line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+        QString line;
+        if (w.driver != contract::SoftWarning::Driver::None) {
+            // A driver's warning names the driver: by name, or by role while the name is empty.
+            const bool first = w.driver == contract::SoftWarning::Driver::First;
+            const QString who =
+                !w.driverName.isEmpty() ? w.driverName : labelText(QLatin1String(first ? "Surucu1" : "2_Sofor"));
+            text = who + QStringLiteral(": ") + text;
+            line = text;
+        } else {
+            const QString caption = box ? ui::controlCaption(box) : QString();
+            line = caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
+        }
         if (!all.contains(line))
             all << line;
         if (!tips[box].contains(text))
@@ -1089,10 +1153,13 @@ void TFormSozlesme::showSoftWarnings()
     // The warnings as text too, not only as tooltips.
     if (m_warningLabel)
         m_warningLabel->setText(all.join(QLatin1Char('\n')));
+    // A box's own tooltip (a button's keys) is kept under the warnings and back once they go.
+    static const char* const ownTip = "toolTipBeforeWarning";
     for (QWidget* box : std::as_const(m_warned)) {
         if (!tips.contains(box)) {
             box->setPalette(QPalette());
-            box->setToolTip(box == DBEdit1 || box == DBEdit6 || box == DBEdit12 ? box->toolTip() : QString());
+            box->setToolTip(box->property(ownTip).toString());
+            box->setProperty(ownTip, QVariant());
         }
     }
     m_warned.clear();
@@ -1104,7 +1171,12 @@ void TFormSozlesme::showSoftWarnings()
         p.setColor(QPalette::Base, warningTint);
         p.setColor(QPalette::Button, warningTint);
         box->setPalette(p);
-        box->setToolTip(it.value().join(QLatin1Char('\n')));
+        if (!box->property(ownTip).isValid())
+            box->setProperty(ownTip, box->toolTip());
+        QStringList tip = it.value();
+        if (const QString own = box->property(ownTip).toString(); !own.isEmpty())
+            tip << own;
+        box->setToolTip(tip.join(QLatin1Char('\n')));
         m_warned << box;
     }
 }
@@ -1136,20 +1208,18 @@ void TFormSozlesme::installShortcuts()
         }
         m_shortcutTips.append({button, shown.join(QStringLiteral(", "))});
     }
-    // Escape cancels the pending edit, after a question: one stray key must not throw a contract
-    // away. A box with typed text takes Escape first (it restores the box).
+    // Escape is the Cancel command, which asks before it drops typing: one stray key must not
+    // throw a contract away. A box with typed text takes Escape first (it restores the box).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (!BitBtn5->isEnabled())
-            return;
-        const QString question = Ceviri_Bul(QStringLiteral("Iptal_Soru"));
-        if (ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Iptal")), question) == ui::Answer::Yes)
-            runByKey(BitBtn5);
-    });
+    connect(escape, &QShortcut::activated, this, [this] { runByKey(BitBtn5); });
+    // Ctrl+K: the renter drives.
+    auto* renterDrives = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    renterDrives->setContext(Qt::WindowShortcut);
+    connect(renterDrives, &QShortcut::activated, this, [this] { runByKey(SpeedButton5); });
 }
 
-void TFormSozlesme::runByKey(QPushButton* button)
+void TFormSozlesme::runByKey(QAbstractButton* button)
 {
     if (!button->isEnabled() || !button->isVisible())
         return;

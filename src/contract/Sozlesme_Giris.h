@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 class TDataModule1;
 
@@ -98,6 +98,7 @@ public:
     ui::DbDateEdit* dxDBDateEdit2 = nullptr;
     ui::DbDateEdit* dxDBDateEdit5 = nullptr;
     QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr; // the renter drives (Ctrl+K)
     QPushButton* BitBtn15 = nullptr;
     // Guarantor
     ui::DbEdit* DBEdit11 = nullptr;
@@ -170,6 +171,11 @@ private:
     // Extend: a new return asked for; the daily rate stays, days, rent and totals follow, and
     // the notes say so. Starts an edit of a shown contract; the clerk stores as usual.
     void BitBtn18Click();
+    // Something was typed into the pending edit (written, or still in the box being typed in).
+    bool hasTyping() const;
+    // Closing with typing asks whether to store it: Yes stores (a refused store stays), No drops
+    // it, Cancel stays.
+    bool mayClose();
     void BitBtn11Click();
     void BitBtn6Click();
     void BitBtn17Click();
@@ -180,6 +186,8 @@ private:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();
+    // The renter drives: their name and identity number go to the first driver's boxes.
+    void renterDrives();
     // Puts a chosen key on the contract (starting one when none is shown); its fill-in follows.
     void putKey(const QString& column, const QString& value);
     // True when the vehicle may be chosen: no other stored contract has it on rent or reserved
@@ -226,7 +234,7 @@ public:
 private:
     // Keyboard shortcuts of the commands; a command run by its key leaves the box first.
     void installShortcuts();
-    void runByKey(QPushButton* button);
+    void runByKey(QAbstractButton* button);
     // The mode strip, the title and the state list's colour follow the contract shown.
     void showWhereWeAre();
     // The translated text of a key for the state and warning labels.
@@ -238,7 +246,6 @@ public:
     QString status() const;
 
 private:
-    QScrollArea* m_scroll = nullptr;
     QLabel* m_modeLabel = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_warningLabel = nullptr;

@@ -12,6 +12,7 @@ void TFormSozlesme::Gecmis_Ac(const QString& column, const QString& value) { m_r
 
 void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&)
 {
+    setStatus(QString()); // what happened to the last contract is not news about this one
     m_clashTaken.remove(0);
     m_rules.newRecord();
 }

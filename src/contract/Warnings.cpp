@@ -14,6 +14,24 @@ QDate dateOf(const db::Query& q, const char* column)
     const QDate d = f->asDate();
     return db::isZeroDate(d) ? QDate() : d;
 }
+
+QString textOf(const db::Query& q, const char* column)
+{
+    const db::Field* f = q.findField(QLatin1String(column));
+    return f ? f->asString().trimmed() : QString();
+}
+
+// The columns a driver's checks read: name, licence expiry, birth date.
+struct DriverColumns {
+    SoftWarning::Driver driver;
+    const char* name;
+    const char* expiry;
+    const char* born;
+};
+constexpr DriverColumns kDrivers[] = {
+    {SoftWarning::Driver::First, "Surucu_Ad_Soyad", "Ehliyet_Exp_Date", "Dogum_Tar"},
+    {SoftWarning::Driver::Second, "Sofor2_Ad_Soyad", "Sofor2_Exp_Date", "Sofor2_Dog_Tar"},
+};
 } // namespace
 
 QList<SoftWarning> softWarnings(const db::Query& q)
@@ -23,31 +41,40 @@ QList<SoftWarning> softWarnings(const db::Query& q)
         return out;
     const QDate out_ = dateOf(q, "Cikis_Tarihi");
     const QDate back = dateOf(q, "Donus_Tarihi");
-    auto expires = [&](const char* column, const char* key) {
-        const QDate d = dateOf(q, column);
-        if (d.isValid() && back.isValid() && d < back)
-            out << SoftWarning{QLatin1String(column), QLatin1String(key)};
+    // Each driver is checked alike, and each warning names the driver it is about.
+    for (const DriverColumns& d : kDrivers) {
+        const QString name = textOf(q, d.name);
+        auto warn = [&](const char* column, const char* key) {
+            out << SoftWarning {QLatin1String(column), QLatin1String(key), d.driver, name};
+        };
+        // A licence no longer valid when the car goes out has expired; one valid then but not
+        // until the return expires during the rental (the return day itself is still covered).
+        const QDate expiry = dateOf(q, d.expiry);
+        if (expiry.isValid() && out_.isValid() && expiry < out_)
+            warn(d.expiry, "Uyari_Ehliyet_Dolmus");
+        else if (expiry.isValid() && back.isValid() && expiry < back)
+            warn(d.expiry, "Uyari_Ehliyet");
+    }
+    // The rental's own warnings, about no driver.
+    auto rental = [&out](const QString& column, const QString& key) {
+        out << SoftWarning {column, key, SoftWarning::Driver::None, QString()};
     };
-    expires("Ehliyet_Exp_Date", "Uyari_Ehliyet");
-    expires("Sofor2_Exp_Date", "Uyari_Ehliyet");
     const db::Field* kmOut = q.findField(QStringLiteral("Cikis_Km"));
     const db::Field* kmBack = q.findField(QStringLiteral("Donus_Km"));
     if (kmOut && kmBack && !kmOut->isNull() && !kmBack->isNull() && kmBack->asInteger() < kmOut->asInteger())
-        out << SoftWarning{QStringLiteral("Donus_Km"), QStringLiteral("Uyari_Km")};
+        rental(QStringLiteral("Donus_Km"), QStringLiteral("Uyari_Km"));
     // Without both dates there is no day count to trust.
     if (!out_.isValid())
-        out << SoftWarning{QStringLiteral("Cikis_Tarihi"), QStringLiteral("Uyari_Tarih_Bos")};
+        rental(QStringLiteral("Cikis_Tarihi"), QStringLiteral("Uyari_Tarih_Bos"));
     if (!back.isValid())
-        out << SoftWarning{QStringLiteral("Donus_Tarihi"), QStringLiteral("Uyari_Tarih_Bos")};
+        rental(QStringLiteral("Donus_Tarihi"), QStringLiteral("Uyari_Tarih_Bos"));
     if (out_.isValid() && back.isValid() && back < out_)
-        out << SoftWarning{QStringLiteral("Donus_Tarihi"), QStringLiteral("Uyari_Donus")};
-    auto young = [&](const char* column) {
-        const QDate born = dateOf(q, column);
+        rental(QStringLiteral("Donus_Tarihi"), QStringLiteral("Uyari_Donus"));
+    for (const DriverColumns& d : kDrivers) {
+        const QDate born = dateOf(q, d.born);
         if (born.isValid() && out_.isValid() && born.addYears(18) > out_)
-            out << SoftWarning{QLatin1String(column), QStringLiteral("Uyari_Yas")};
-    };
-    young("Dogum_Tar");
-    young("Sofor2_Dog_Tar");
+            out << SoftWarning {QLatin1String(d.born), QStringLiteral("Uyari_Yas"), d.driver, textOf(q, d.name)};
+    }
     return out;
 }
 

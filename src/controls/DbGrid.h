@@ -41,7 +41,8 @@ class GridTree;
 // Read-only (the search lists): Enter and a double-click choose the current row.
 // Editable (the accessories list): typing or F2 edits a cell, Space or a click toggles a tick
 // box, Insert or Down past the last row adds a row, Ctrl+Delete asks and deletes, Escape drops
-// the pending change, and moving to another row stores the row being left.
+// the pending change (unless the window keeps it: setEscapeKeeps), and moving to another row
+// stores the row being left.
 class DbGrid : public QWidget, public db::DataLink, public i18n::Translatable {
     Q_OBJECT
 public:
@@ -60,6 +61,10 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return m_readOnly; }
+    // Escape is left to the window, which closes and stores what was typed: an open cell keeps
+    // its text and the row its change (a side window, where Escape never drops typing).
+    void setEscapeKeeps(bool on) { m_escapeKeeps = on; }
+    bool escapeKeeps() const { return m_escapeKeeps; }
     // Cells, rows and tick boxes can be changed: not read-only, on a data set that edits.
     bool canEdit() const;
 
@@ -168,6 +173,7 @@ private:
     QMetaObject::Connection m_focusConnection;
 
     bool m_readOnly = false;
+    bool m_escapeKeeps = false;
     QString m_deleteTitle;
     QString m_deleteText;
     QString m_hintKey;

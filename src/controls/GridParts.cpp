@@ -83,8 +83,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Escape belongs to the cell before any window shortcut.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape belongs to the cell before any window shortcut (unless the window keeps it).
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_grid->escapeKeeps()) {
             event->accept();
             return true;
         }
@@ -111,6 +111,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
         case Qt::Key_Escape:
+            if (m_grid->escapeKeeps())
+                return false; // on to the window, which stores the cell's text as it closes
             emit closeEditor(editor, RevertModelCache);
             m_grid->editorEscaped();
             return true;
@@ -308,7 +310,7 @@ void GridTable::keyPressEvent(QKeyEvent* event)
         }
         return;
     case Qt::Key_Escape:
-        if (mods == Qt::NoModifier && m_grid->cancelRow()) {
+        if (mods == Qt::NoModifier && !m_grid->escapeKeeps() && m_grid->cancelRow()) {
             event->accept();
             return;
         }
@@ -432,7 +434,7 @@ void GridTree::keyPressEvent(QKeyEvent* event)
             emit m_grid->activated();
         return;
     case Qt::Key_Escape:
-        if (mods == Qt::NoModifier && m_grid->cancelRow()) {
+        if (mods == Qt::NoModifier && !m_grid->escapeKeeps() && m_grid->cancelRow()) {
             event->accept();
             return;
         }

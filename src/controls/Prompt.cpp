@@ -39,6 +39,26 @@ public:
         return Answer::Closed;
     }
 
+    Answer questionWithCancel(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, title, QString(), QMessageBox::NoButton,
+                        parent ? parent : QApplication::activeWindow());
+        setPlainText(box, text);
+        QPushButton* yes = box.addButton(uiText(QStringLiteral("Evet"), QStringLiteral("Yes")), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(uiText(QStringLiteral("Hayir"), QStringLiteral("No")), QMessageBox::NoRole);
+        QPushButton* cancel =
+            box.addButton(uiText(QStringLiteral("Iptal"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+        // Enter keeps what was typed by storing it; Escape changes nothing.
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == yes)
+            return Answer::Yes;
+        if (box.clickedButton() == no)
+            return Answer::No;
+        return Answer::Cancel;
+    }
+
 private:
     // Messages carry stored names and plates: a "<b>" or "<img src=...>" typed into one shows as
     // typed, never as markup.

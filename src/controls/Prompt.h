@@ -12,7 +12,7 @@ class DbError;
 namespace ui {
 
 enum class Icon { Information, Warning, Error, Question };
-enum class Answer { Ok, Yes, No, Closed };
+enum class Answer { Ok, Yes, No, Closed, Cancel };
 
 // Every message box and question of the program goes through here, so that tests can answer
 // them and nothing modal ever blocks a test.
@@ -23,6 +23,9 @@ public:
     virtual void message(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
     // A Yes/No question; only an explicit Yes answers Yes (closing the box or Escape is Closed).
     virtual Answer question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A Yes/No/Cancel question ("Save the changes?" on closing): Yes and No as chosen; Cancel,
+    // closing the box or Escape is Cancel, which leaves everything as it was.
+    virtual Answer questionWithCancel(QWidget* parent, const QString& title, const QString& text) = 0;
 
     // The standard error box of a failed action.
     void error(QWidget* parent, const QString& text);

@@ -144,7 +144,8 @@ private slots:
         testing::typeText(wb.DBEdit1, "12345678950");
         QTest::keyClick(wb.DBEdit1, Qt::Key_Tab);
         QCOMPARE(wb.ADOQuerySozlesme.fieldByName("Ad").asString(), QStringLiteral("Ayşe"));
-        wb.BitBtn5->click(); // cancel that new one
+        prompts.answers = {ui::Answer::Yes};
+        wb.BitBtn5->click(); // cancel that new one (asked: a number was typed)
         prompts.clear();
 
         // Desk B's searches find it too, typed in other letters' cases.

@@ -2,6 +2,7 @@
 #include "support/ContractWindow.h"
 
 #include "contract/Aksesuarlar.h"
+#include "controls/DbEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/QueryTableModel.h"
 
@@ -53,6 +54,53 @@ private slots:
         QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
     }
 
+    // A new contract typed for a car: F7 stores it and lists what that car carried last time,
+    // out with it and not yet back; a car never rented gets the standard six.
+    void aNewContractListsWhatItsCarCarried_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QStringList>("expected"); // name|out|back, as stored
+        QTest::newRow("a car with history") << "34 KL 700" << QStringList{"Navigasyon|True|False", "Bebek koltuğu|True|False"};
+        QTest::newRow("a car never rented")
+            << "06 YY 1"
+            << QStringList{"Radyo/Teyp|True|False", "Stepne|True|False", "Kriko|True|False", "Trafik Seti|True|False",
+                           "Anahtarlık|True|False", "Kar Zinciri|True|False"};
+    }
+    void aNewContractListsWhatItsCarCarried()
+    {
+        QFETCH(QString, plate);
+        // The car's last contract and, shown last, another car's.
+        ContractWindow cw({}, "INSERT INTO Sozlesme (Kimlik, Ad, Surucu_Ad_Soyad, Arac_Plaka) VALUES"
+                              " (1, 'Eski', 'Eski', '34 KL 700'), (2, 'Başka', 'Başka', '35 ZZ 9');"
+                              "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) VALUES"
+                              " (1, 'Navigasyon', 'True', 'True'), (1, 'Bebek koltuğu', 'True', 'True'),"
+                              " (2, 'Zincir', 'True', 'True')");
+        cw.w().loadContract(2);
+        QTest::keyClick(cw.focus(), Qt::Key_N, Qt::ControlModifier);
+        cw.w().DBEdit2->setFocus();
+        testing::typeText(cw.focus(), "Ali");
+        cw.w().DBEdit4->setFocus();
+        testing::typeText(cw.focus(), "Ali Can");
+        cw.w().DBEdit12->setFocus();
+        testing::typeText(cw.focus(), plate);
+        QStringList listed;
+        whenShown([&](TFormAksesuarlar* f) {
+            QVERIFY(f);
+            const int n = f->dxDBGrid1->columnOf("Aksesuar_Adi");
+            for (int r = 0; r < f->dxDBGrid1->model()->rowCount(); ++r)
+                listed << f->dxDBGrid1->model()->index(r, n).data().toString();
+        });
+        QTest::keyClick(cw.focus(), Qt::Key_F7);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        QFETCH(QStringList, expected);
+        QStringList names;
+        for (const QString& row : expected)
+            names << row.section('|', 0, 0);
+        QCOMPARE(listed, names);
+        QCOMPARE(rowsOf(cw.db, cw.q().fieldByName("Kimlik").asInteger()), expected);
+    }
+
     void aRefusedStoreOpensNoWindow()
     {
         ContractWindow cw;
@@ -75,14 +123,14 @@ private slots:
             QTableView* view = f->dxDBGrid1->tableView();
             view->setFocus();
             QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClick(view, Qt::Key_Insert);             // a new row with both ticks
+            QTest::keyClick(view, Qt::Key_Insert);             // a new row: out, not yet back
             testing::typeToFocus("Çocuk koltuğu");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             const int sonrasi = f->dxDBGrid1->columnOf("Sonrasi");
             view->setCurrentIndex(view->model()->index(f->dxDBGrid1->currentRow(), sonrasi));
-            QTest::keyClick(view, Qt::Key_Space);              // not back at the return
+            QTest::keyClick(view, Qt::Key_Space);              // back at the return
             f->BitBtn1->setFocus();                            // leaving the grid stores the row
-            QCOMPARE(rowsOf(cw.db, k).last(), QStringLiteral("Çocuk koltuğu|True|False"));
+            QCOMPARE(rowsOf(cw.db, k).last(), QStringLiteral("Çocuk koltuğu|True|True"));
             // Another row typed and the window closed by its close box: stored too.
             view->setFocus();
             QTest::keyClick(view, Qt::Key_Insert);
@@ -93,11 +141,12 @@ private slots:
             f->close();
         });
         cw.click(cw.w().BitBtn14);
-        QCOMPARE(rowsOf(cw.db, k).mid(6), (QStringList{"Çocuk koltuğu|True|False", "Navigasyon|True|True"}));
+        QCOMPARE(rowsOf(cw.db, k).mid(6), (QStringList{"Çocuk koltuğu|True|True", "Navigasyon|True|False"}));
 
         // They stay when a later edit of the contract is cancelled.
         cw.click(cw.w().BitBtn3);
         cw.q().fieldByName("Soyad").setAsString("x");
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn5);
         QCOMPARE(rowsOf(cw.db, k).size(), 8);
         QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 8);

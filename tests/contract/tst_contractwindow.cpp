@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 using testing::ContractWindow;
 
@@ -40,16 +41,39 @@ private slots:
         QCOMPARE(cw.w().DBComboBox1->itemText(2), QStringLiteral("Döndü"));
         QVERIFY(!cw.w().ADOQueryAksesuarlar.isActive()); // no contract shown yet
 
-        // The blank-contract button lies beyond the right edge; reaching it scrolls there.
-        auto* scroll = cw.w().findChild<QScrollArea*>("ScrollBox");
-        QVERIFY(scroll);
-        QCOMPARE(scroll->horizontalScrollBar()->value(), 0);
-        QVERIFY(cw.w().BitBtn9->mapTo(scroll->widget(), QPoint(0, 0)).x() >= 1248);
+        // The blank-contract command stands in the command column, in its place in the tab order.
+        QCOMPARE(cw.w().BitBtn9->parentWidget(), cw.w().BitBtn10->parentWidget());
+        QCOMPARE(cw.w().BitBtn9->text(), QStringLiteral("Boş Sözleşme"));
         cw.w().BitBtn8->setFocus();
         QTest::keyClick(cw.focus(), Qt::Key_Tab);
         QCOMPARE(cw.focusName(), QStringLiteral("BitBtn9"));
-        QVERIFY(scroll->horizontalScrollBar()->value() > 0);
-        QVERIFY(cw.w().BitBtn9->visibleRegion().boundingRect().width() > 0);
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn10"));
+    }
+
+    // The window fits its content at its own size: no scroll bar, every control wholly inside,
+    // and the blank-contract command drawn where it stands (a picture of the window shows it).
+    void theWindowShowsEverythingWithoutScrolling()
+    {
+        ContractWindow cw;
+        cw.storeContract("Ekran");
+        for (QScrollBar* bar : cw.w().findChildren<QScrollBar*>())
+            QVERIFY2(!bar->isVisibleTo(&cw.w()), qPrintable(bar->parentWidget()->objectName()));
+        QVERIFY(cw.w().findChildren<QScrollArea*>().isEmpty());
+        const QRect window = cw.w().rect();
+        for (QWidget* c : cw.w().findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(&cw.w()) || c->objectName().isEmpty() || c->isWindow())
+                continue;
+            const QRect r(c->mapTo(&cw.w(), QPoint(0, 0)), c->size());
+            QVERIFY2(window.contains(r), qPrintable(c->objectName()));
+        }
+        const QImage shot = cw.w().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(1002, 670));
+        const QPoint at = cw.w().BitBtn9->mapTo(&cw.w(), QPoint(0, 0));
+        const QImage button = cw.w().BitBtn9->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.copy(QRect(at, button.size())), button);
+        if (const QString dir = qEnvironmentVariable("MOTAVEK_SCREENS_DIR"); !dir.isEmpty())
+            QVERIFY(shot.save(dir + QStringLiteral("/contract-window-fits.png")));
     }
 
     void newThenCancelReturnsToTheContractBefore()
@@ -62,7 +86,9 @@ private slots:
         QVERIFY(!cw.w().BitBtn1->isEnabled() && cw.w().BitBtn2->isEnabled() && cw.w().BitBtn5->isEnabled());
         QVERIFY(cw.w().ADOQueryAksesuarlar.isEmpty()); // a new contract has none yet
         QTest::keyClicks(cw.focus(), "999");
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn5);
+        QCOMPARE(cw.prompts.shown.size(), 1); // asked first: something was typed
         QCOMPARE(cw.q().state(), db::Query::State::Browse);
         QCOMPARE(cw.q().fieldByName("Ad").asString(), QStringLiteral("Önceki"));
         QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Önceki"));
@@ -552,17 +578,18 @@ private slots:
         // The first contract gets the six standard rows.
         cw.storeContract("Birinci");
         const qint64 first = cw.q().fieldByName("Kimlik").asInteger();
-        QCOMPARE(names(first), (QStringList{"Radyo/Teyp|True|True", "Stepne|True|True", "Kriko|True|True",
-                                            "Trafik Seti|True|True", "Anahtarlık|True|True", "Kar Zinciri|True|True"}));
+        QCOMPARE(names(first), (QStringList{"Radyo/Teyp|True|False", "Stepne|True|False", "Kriko|True|False",
+                                            "Trafik Seti|True|False", "Anahtarlık|True|False", "Kar Zinciri|True|False"}));
         QCOMPARE(cw.w().ADOQueryAksesuarlar.recordCount(), 6);
 
-        // The next gets the names of the latest earlier contract that has any.
+        // The car's next contract gets the names its latest earlier contract that has any had,
+        // ticked out and not yet back, whatever came back last time.
         cw.db.exec(QStringLiteral("DELETE FROM Kira_Aksesuar WHERE Islem_no=%1 AND Aksesuar_Adi NOT IN ('Kriko','Kar Zinciri');"
-                                  "UPDATE Kira_Aksesuar SET Sonrasi='False'").arg(first));
-        cw.db.exec("INSERT INTO Sozlesme (Ad) VALUES ('without accessories')");
+                                  "UPDATE Kira_Aksesuar SET Sonrasi='True'").arg(first));
+        cw.db.exec("INSERT INTO Sozlesme (Ad, Arac_Plaka) VALUES ('without accessories', '48 AB 100')");
         cw.storeContract("Üçüncü");
         const qint64 third = cw.q().fieldByName("Kimlik").asInteger();
-        QCOMPARE(names(third), (QStringList{"Kriko|True|True", "Kar Zinciri|True|True"}));
+        QCOMPARE(names(third), (QStringList{"Kriko|True|False", "Kar Zinciri|True|False"}));
 
         // An edited contract that has rows gets none.
         cw.click(cw.w().BitBtn3);
@@ -575,7 +602,7 @@ private slots:
         cw.db.exec(QStringLiteral("INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (%1, 'Later')").arg(third + 5));
         cw.click(cw.w().BitBtn3);
         cw.click(cw.w().BitBtn2);
-        QCOMPARE(names(third), (QStringList{"Kriko|True|True", "Kar Zinciri|True|True"}));
+        QCOMPARE(names(third), (QStringList{"Kriko|True|False", "Kar Zinciri|True|False"}));
     }
 
     void aFailedAccessoryCopyStoresNothing()
@@ -638,23 +665,200 @@ private slots:
         QCOMPARE(cw.focusName(), QStringLiteral("BitBtn12"));
     }
 
-    void closingStoresFirstAndStaysOpenWhenRefused()
+    // Close with typing asks "Kaydedilsin mi?": Yes stores, No drops the typing, Cancel stays with
+    // it; with nothing typed it closes without a question. The file tells what was kept.
+    void closeAsksAboutTyping_data()
+    {
+        QTest::addColumn<QString>("pending"); // new, edited, untouched new, untouched edit, nothing
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QStringList>("stored"); // Ad|Soyad of each stored contract
+        const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No), cancel = int(ui::Answer::Cancel);
+        QTest::newRow("new, Yes") << "new" << yes << true << true << QStringList{"Ali|Yılmaz"};
+        QTest::newRow("new, No") << "new" << no << true << true << QStringList{};
+        QTest::newRow("new, Cancel") << "new" << cancel << true << false << QStringList{};
+        QTest::newRow("edited, Yes") << "edited" << yes << true << true << QStringList{"Kayıtlı|Yılmaz"};
+        QTest::newRow("edited, No") << "edited" << no << true << true << QStringList{"Kayıtlı|"};
+        QTest::newRow("edited, Cancel") << "edited" << cancel << true << false << QStringList{"Kayıtlı|"};
+        QTest::newRow("a new contract nobody typed in") << "untouched new" << cancel << false << true << QStringList{};
+        QTest::newRow("an edit that changed nothing") << "untouched edit" << cancel << false << true
+                                                      << QStringList{"Kayıtlı|"};
+        QTest::newRow("nothing pending") << "nothing" << cancel << false << true << QStringList{"Kayıtlı|"};
+    }
+    void closeAsksAboutTyping()
+    {
+        QFETCH(QString, pending);
+        QFETCH(int, answer);
+        ContractWindow cw;
+        if (pending != "new" && pending != "untouched new")
+            cw.storeContract("Kayıtlı");
+        if (pending == "new" || pending == "untouched new")
+            cw.click(cw.w().BitBtn1);
+        if (pending == "edited" || pending == "untouched edit")
+            cw.click(cw.w().BitBtn3);
+        if (pending == "new") {
+            cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Ali Yılmaz");
+            cw.q().fieldByName("Arac_Plaka").setAsString("48 A 1");
+            cw.w().DBEdit2->setFocus();
+            testing::typeText(cw.focus(), "Ali");
+        }
+        if (pending == "new" || pending == "edited") {
+            cw.w().DBEdit3->setFocus();
+            testing::typeText(cw.focus(), "Yılmaz"); // still in its box when Close is pressed
+        }
+        cw.prompts.answers = {ui::Answer(answer)};
+        cw.click(cw.w().BitBtn11);
+
+        QFETCH(bool, asked);
+        QCOMPARE(cw.prompts.shown.size(), asked ? 1 : 0);
+        if (asked) {
+            QVERIFY(cw.prompts.shown[0].withCancel);
+            QCOMPARE(cw.prompts.shown[0].text, QStringLiteral("Kaydedilsin mi?"));
+        }
+        QFETCH(bool, closed);
+        QCOMPARE(!cw.w().isVisible(), closed);
+        if (!closed) { // Cancel: the typing is there as it was
+            QVERIFY(cw.q().isEditing());
+            QCOMPARE(cw.w().DBEdit3->text(), QStringLiteral("Yılmaz"));
+        }
+        QStringList got;
+        for (const auto& r : cw.db.rows("SELECT Ad, Soyad FROM Sozlesme ORDER BY Kimlik"))
+            got << r[0].toString() + "|" + r[1].toString();
+        QTEST(got, "stored");
+    }
+
+    // Yes with a contract the store refuses: the message, and the window stays with the typing.
+    void closingWithARefusedStoreStaysOpen()
     {
         ContractWindow cw;
         cw.click(cw.w().BitBtn1);
         QTest::keyClicks(cw.focus(), "22222222222");
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn11);
         QVERIFY(cw.w().isVisible());
-        QCOMPARE(cw.prompts.shown.size(), 1);
-        QCOMPARE(cw.prompts.shown[0].text, cw.w().texts().Kiralayan_Eksik);
+        QCOMPARE(cw.prompts.shown.size(), 2);
+        QCOMPARE(cw.prompts.shown[1].text, cw.w().texts().Kiralayan_Eksik);
         QCOMPARE(cw.q().fieldByName("TC_Kimlik_No").asString(), QStringLiteral("22222222222"));
+        cw.prompts.answers = {ui::Answer::Yes};
         QVERIFY(!cw.w().close()); // the close box too
         cw.q().fieldByName("Ad").setAsString("Ali");
         cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Ali");
         cw.q().fieldByName("Arac_Plaka").setAsString("48 A 1");
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn11);
         QVERIFY(!cw.w().isVisible());
         QCOMPARE(cw.db.scalar("SELECT Ad FROM Sozlesme").toString(), QStringLiteral("Ali"));
+    }
+
+    // The Cancel command, by click or Escape, asks before it drops typing; with nothing typed
+    // there is nothing to lose and it cancels at once.
+    void cancelAsksOnlyWhenSomethingWasTyped_data()
+    {
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("cancelled");
+        for (bool escape : {false, true}) {
+            const char* how = escape ? "Escape" : "click";
+            auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", name, how); };
+            row("typed new, Yes") << "new" << escape << int(ui::Answer::Yes) << true << true;
+            row("typed new, No") << "new" << escape << int(ui::Answer::No) << true << false;
+            row("typed new, box closed") << "new" << escape << int(ui::Answer::Closed) << true << false;
+            row("typed edit, Yes") << "edited" << escape << int(ui::Answer::Yes) << true << true;
+            row("typed edit, No") << "edited" << escape << int(ui::Answer::No) << true << false;
+            row("untouched new") << "untouched new" << escape << int(ui::Answer::No) << false << true;
+            row("untouched edit") << "untouched edit" << escape << int(ui::Answer::No) << false << true;
+        }
+    }
+    void cancelAsksOnlyWhenSomethingWasTyped()
+    {
+        QFETCH(QString, pending);
+        QFETCH(bool, byEscape);
+        QFETCH(int, answer);
+        ContractWindow cw;
+        cw.storeContract("Kayıtlı");
+        cw.click(pending.endsWith("new") ? cw.w().BitBtn1 : cw.w().BitBtn3);
+        if (!pending.startsWith("untouched")) {
+            cw.w().DBEdit3->setFocus();
+            testing::typeText(cw.focus(), "Yazılan");
+            QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        }
+        cw.prompts.answers = {ui::Answer(answer)};
+        if (byEscape)
+            QTest::keyClick(cw.focus(), Qt::Key_Escape);
+        else
+            cw.click(cw.w().BitBtn5);
+        QFETCH(bool, asked);
+        QCOMPARE(cw.prompts.shown.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(cw.prompts.shown[0].text, QStringLiteral("Yapılan değişiklikler geri alınsın mı?"));
+        QFETCH(bool, cancelled);
+        QCOMPARE(!cw.q().isEditing(), cancelled);
+        QCOMPARE(cw.w().DBEdit3->text(), cancelled ? QString() : QStringLiteral("Yazılan"));
+        if (cancelled)
+            QCOMPARE(cw.w().DBEdit2->text(), QStringLiteral("Kayıtlı")); // the stored contract again
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 1);
+        QVERIFY(cw.db.scalar("SELECT Soyad FROM Sozlesme").isNull());
+    }
+
+    // Ctrl+K or the small button beside the first driver's number: the renter drives. The number
+    // goes in as if typed (the driver's fill-in brings the licence), the renter's name with it.
+    void theRenterDrives_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Ctrl+K") << true;
+        QTest::newRow("button") << false;
+    }
+    void theRenterDrives()
+    {
+        QFETCH(bool, byKey);
+        // 777 drove once for somebody else, with licence E-7.
+        ContractWindow cw({}, "INSERT INTO Sozlesme (TC_Kimlik_No, Ad, Surucu_TC_Kimlik, Surucu_Ad_Soyad, Ehliyet_No,"
+                              " Arac_Plaka) VALUES ('111', 'Başka', '777', 'Eski Yazım', 'E-7', '48 A 1')");
+        QTest::keyClick(cw.focus(), Qt::Key_N, Qt::ControlModifier);
+        cw.typeTab("777");    // DBEdit1: no contract had 777 as renter
+        cw.typeTab("Cem");    // DBEdit2
+        testing::typeText(cw.focus(), "Ak"); // DBEdit3, still being typed
+        QVERIFY(cw.w().SpeedButton5->toolTip().contains("Ctrl+K"));
+        if (byKey)
+            QTest::keyClick(cw.focus(), Qt::Key_K, Qt::ControlModifier);
+        else
+            cw.click(cw.w().SpeedButton5);
+        QCOMPARE(cw.w().DBEdit6->text(), QStringLiteral("777"));
+        QCOMPARE(cw.w().DBEdit4->text(), QStringLiteral("Cem Ak"));
+        QCOMPARE(cw.w().DBEdit8->text(), QStringLiteral("E-7")); // from the driver's history
+        QCOMPARE(cw.q().fieldByName("Soyad").asString(), QStringLiteral("Ak"));
+        QVERIFY(cw.prompts.shown.isEmpty());
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit3")); // back where the clerk was
+        cw.q().fieldByName("Arac_Plaka").setAsString("48 B 2");
+        QTest::keyClick(cw.focus(), Qt::Key_F2);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(cw.db.scalar("SELECT Surucu_Ad_Soyad FROM Sozlesme WHERE TC_Kimlik_No='777'").toString(),
+                 QStringLiteral("Cem Ak"));
+    }
+
+    void theLastContractsStatusGoesWithANewOne()
+    {
+        ContractWindow cw;
+        cw.click(cw.w().BitBtn1);
+        cw.q().fieldByName("Ad").setAsString("Ali");
+        cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Ali Can");
+        cw.q().fieldByName("Arac_Plaka").setAsString("48 AB 1");
+        cw.click(cw.w().BitBtn2);
+        QCOMPARE(cw.w().status(), QStringLiteral("Sözleşme 1 kaydedildi."));
+        cw.click(cw.w().BitBtn1);
+        QCOMPARE(cw.w().status(), QString());
+        // A new contract begun by typing into an empty window, too.
+        cw.click(cw.w().BitBtn5); // nothing typed: cancelled without a question
+        QVERIFY(cw.prompts.shown.isEmpty());
+        cw.w().loadContract(0);
+        cw.w().setStatus(QStringLiteral("Sözleşme 1 silindi."));
+        cw.w().DBEdit13->setFocus();
+        QTest::keyClicks(cw.focus(), "Fiat");
+        QCOMPARE(cw.q().state(), db::Query::State::Insert);
+        QCOMPARE(cw.w().status(), QString());
     }
 
     void aWholeContractTypedWithTheKeyboard()

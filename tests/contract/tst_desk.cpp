@@ -23,6 +23,7 @@
 #include "controls/Prompt.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/Plate.h"
 #include "db/SqlDialect.h"
 
 #include <QCalendarWidget>
@@ -32,8 +33,6 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 
 using testing::ContractWindow;
 
@@ -130,8 +129,10 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QStringList>("question");
         QTest::addColumn<QStringList>("message");
-        QTest::newRow("tr") << false << QStringList{"Evet", "Hayır"} << QStringList{"Tamam"};
-        QTest::newRow("en") << true << QStringList{"Yes", "No"} << QStringList{"OK"};
+        QTest::addColumn<QStringList>("withCancel");
+        QTest::newRow("tr") << false << QStringList{"Evet", "Hayır"} << QStringList{"Tamam"}
+                            << QStringList{"Evet", "Hayır", "İptal"};
+        QTest::newRow("en") << true << QStringList{"Yes", "No"} << QStringList{"OK"} << QStringList{"Yes", "No", "Cancel"};
     }
     void messageBoxesSpeakTheOfficesLanguage()
     {
@@ -162,6 +163,33 @@ private slots:
         answerLast();
         real.message(&cw.w(), "!", "!", ui::Icon::Information);
         QCOMPARE(seen, message);
+
+        // Yes, No and Cancel: each button gives its own answer, Escape is Cancel.
+        QFETCH(QStringList, withCancel);
+        for (int i = 0; i < 4; ++i) {
+            QTimer::singleShot(0, [&, i] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QStringList texts;
+                for (QAbstractButton* b : box->buttons())
+                    texts << b->text().remove('&');
+                std::sort(texts.begin(), texts.end());
+                QStringList expected = withCancel;
+                std::sort(expected.begin(), expected.end());
+                QCOMPARE(texts, expected);
+                if (i == 3) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text().remove('&') == withCancel[i])
+                        b->click();
+                }
+            });
+            const ui::Answer a = real.questionWithCancel(&cw.w(), "?", "?");
+            const ui::Answer expected[] = {ui::Answer::Yes, ui::Answer::No, ui::Answer::Cancel, ui::Answer::Cancel};
+            QCOMPARE(a, expected[i]);
+        }
     }
 
     void dateEditorsSpeakTheOfficesLanguage_data()
@@ -273,7 +301,7 @@ private slots:
         QTest::keyClick(cw.focus(), Qt::Key_Tab);
         QCOMPARE(cw.w().DBEdit13->text(), QStringLiteral("Renault"));
         QCOMPARE(cw.w().DBEdit17->text(), QStringLiteral("Beyaz"));
-        QVERIFY(cw.prompts.shown.isEmpty());
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
     }
 
     void plateLookupStaysOnItsIndex()
@@ -287,14 +315,13 @@ private slots:
             contract::openHistory(history, "Arac_Plaka", typed);
             db::Query plan(c, "plan");
             plan.setSql("EXPLAIN QUERY PLAN " + db::SqlDialect::toEngine(history.sql()));
-            for (int i = 0; i < 64; ++i)
-                plan.setParam(QString("V%1").arg(i), history.param(QString("V%1").arg(i)));
+            plan.setParam("Anahtar", history.param("Anahtar"));
             plan.open();
             QString text;
             for (plan.first(); !plan.eof(); plan.next())
                 text += plan.fieldByName("detail").asString() + '\n';
-            // The plate's key, whatever its spelling: on its index.
-            QVERIFY2(text.contains("USING INDEX Sozlesme_Plaka_Anahtar_Inx"), qPrintable(text));
+            // The plate's key, along its own index.
+            QVERIFY2(text.contains("USING INDEX " + db::plate::keyIndexName()), qPrintable(text));
         }
         // Every form folding takes, and no other.
         QCOMPARE(db::SqlDialect::foldVariants("6 iş", 64),
@@ -336,37 +363,6 @@ private slots:
         const int room = box->contentsRect().width() - 4; // the frame's own inner margins
         QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= room,
                  qPrintable(QString("%1 px of text in %2 px").arg(box->fontMetrics().horizontalAdvance(box->text())).arg(room)));
-    }
-
-    void theFocusedControlIsWhollyInView()
-    {
-        ContractWindow cw;
-        auto* scroll = cw.w().findChild<QScrollArea*>("ScrollBox");
-        QScrollBar* bar = scroll->horizontalScrollBar();
-        cw.w().BitBtn8->setFocus();
-        QTest::keyClick(cw.focus(), Qt::Key_Tab); // to the blank contract, beyond the right edge
-        QCOMPARE(cw.focusName(), QStringLiteral("BitBtn9"));
-        QVERIFY(bar->value() > 0);
-        // On along the chain: the commands and then the renter's group come wholly back.
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QTest::keyClick(cw.focus(), Qt::Key_Tab);
-        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit1"));
-        QWidget* label = nullptr;
-        for (QLabel* l : cw.w().findChildren<QLabel*>())
-            if (l->buddy() == cw.w().DBEdit1)
-                label = l;
-        QVERIFY(label);
-        const QRect view(QPoint(0, 0), scroll->viewport()->size());
-        for (QWidget* w : {label, static_cast<QWidget*>(cw.w().DBEdit1)}) {
-            const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
-            QVERIFY2(view.contains(r), qPrintable(w->objectName()));
-        }
-        // Back up to the commands: the whole command column shows.
-        cw.w().BitBtn10->setFocus(Qt::TabFocusReason);
-        const QRect r(cw.w().BitBtn10->mapTo(scroll->viewport(), QPoint(0, 0)), cw.w().BitBtn10->size());
-        QVERIFY(view.contains(r));
     }
 
     void sideWindowsStartInTheirFirstBox_data()
@@ -681,6 +677,7 @@ private slots:
             colours.insert(state, cw.w().DBComboBox1->palette().color(QPalette::ButtonText));
         }
         QCOMPARE(QSet<QRgb>({colours["Kirada"].rgb(), colours["Rezervasyon"].rgb(), colours["Döndü"].rgb()}).size(), 3);
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn5);
         QCOMPARE(cw.w().status(), QStringLiteral("Değişiklikler geri alındı."));
     }

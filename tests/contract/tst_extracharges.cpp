@@ -129,9 +129,10 @@ private slots:
         QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
         QCOMPARE(cw.q().fieldByName("Ek1").asFloat(), 99.0);
         QCOMPARE(cw.db.scalar("SELECT Ek1 FROM Sozlesme"), QVariant());
+        cw.prompts.answers = {ui::Answer::Yes};
         cw.click(cw.w().BitBtn5);
         QCOMPARE(cw.q().fieldByName("Ek1").asFloat(), 0.0);
-        QVERIFY(cw.prompts.shown.isEmpty());
+        QCOMPARE(cw.prompts.shown.size(), 1); // asked before the typing went
     }
 };
 

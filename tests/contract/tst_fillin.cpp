@@ -194,6 +194,73 @@ private slots:
         QCOMPARE((QStringList{s("Marka"), s("Tip"), s("Model"), s("Renk")}), details);
     }
 
+    // A new contract's out readings start where the car came back last time: the return
+    // readings of the plate's latest contract, written into empty boxes only.
+    void outReadingsFromTheCarsLastReturn_data()
+    {
+        QTest::addColumn<QString>("setupSql");
+        QTest::addColumn<QString>("typedKm"); // typed before the plate; empty: nothing
+        QTest::addColumn<QString>("typedFuel");
+        QTest::addColumn<QString>("km");
+        QTest::addColumn<QString>("fuel");
+        const QString returned = "UPDATE Sozlesme SET Donus_Km=48250, Donus_Ben='3/4' WHERE Kimlik=2";
+        QTest::newRow("the car's last return") << returned << "" << "" << "48250" << "3/4";
+        QTest::newRow("readings typed first are kept") << returned << "50000" << "1/2" << "50000" << "1/2";
+        QTest::newRow("only the fuel typed") << returned << "" << "1/2" << "48250" << "1/2";
+        QTest::newRow("only the km known") << "UPDATE Sozlesme SET Donus_Km=48250 WHERE Kimlik=2" << "" << "" << "48250"
+                                           << "";
+        // Its latest contract has it still out: an earlier return is no reading of the car now.
+        QTest::newRow("still out") << "UPDATE Sozlesme SET Donus_Km=30000, Donus_Ben='1/4' WHERE Kimlik=1" << "" << ""
+                                   << "" << "";
+    }
+    void outReadingsFromTheCarsLastReturn()
+    {
+        QFETCH(QString, setupSql);
+        QFETCH(QString, typedKm);
+        QFETCH(QString, typedFuel);
+        m_db->exec(setupSql);
+        if (!typedKm.isEmpty())
+            set("Cikis_Km", typedKm);
+        if (!typedFuel.isEmpty())
+            set("Cikis_Ben", typedFuel);
+        set("Arac_Plaka", "34ab12");
+        QTEST(s("Cikis_Km"), "km");
+        QTEST(s("Cikis_Ben"), "fuel");
+        QCOMPARE(m_lookups, 1); // the plate's one lookup brings them
+    }
+
+    void outReadingsFollowTheCarTyped()
+    {
+        m_db->exec("UPDATE Sozlesme SET Donus_Km=48250, Donus_Ben='3/4' WHERE Kimlik=2;"
+                   "UPDATE Sozlesme SET Donus_Km=9100, Donus_Ben='1/2' WHERE Kimlik=3");
+        set("Arac_Plaka", "34AB12");
+        QCOMPARE(s("Cikis_Km"), QStringLiteral("48250"));
+        set("Arac_Plaka", "O'NEIL 1"); // another car: its own readings replace the first one's
+        QCOMPARE(s("Cikis_Km"), QStringLiteral("9100"));
+        QCOMPARE(s("Cikis_Ben"), QStringLiteral("1/2"));
+        set("Arac_Plaka", "06 ZZ 99"); // a car never rented: no reading to go by
+        QVERIFY(q().fieldByName("Cikis_Km").isNull());
+        QCOMPARE(s("Cikis_Ben"), QString());
+        set("Arac_Plaka", "O'NEIL 1");
+        QCOMPARE(s("Cikis_Km"), QStringLiteral("9100"));
+
+        // The next new contract: a reading the clerk typed that happens to equal the last fill is
+        // the clerk's own.
+        m_q->cancel();
+        m_q->append();
+        set("Cikis_Km", "9100");
+        set("Arac_Plaka", "06 ZZ 99");
+        QCOMPARE(s("Cikis_Km"), QStringLiteral("9100"));
+
+        // A stored contract keeps the readings it was stored with.
+        set("Ad", "Kayıtlı");
+        m_q->post();
+        m_q->edit();
+        set("Cikis_Km", "");
+        set("Arac_Plaka", "34AB12");
+        QVERIFY(q().fieldByName("Cikis_Km").isNull());
+    }
+
     void turkishLettersInAnotherCase()
     {
         m_db->exec("INSERT INTO Sozlesme (Kimlik, Arac_Plaka, Marka) VALUES (9, 'ÇĞŞ 1', 'Tofaş')");

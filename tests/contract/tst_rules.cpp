@@ -335,6 +335,9 @@ private slots:
         QCOMPARE(d.q.fieldByName("Gun").asInteger(), stored);
     }
 
+    // A stored contract without accessories gets the list its car carried last (the latest
+    // earlier contract of the same plate that has any), else the six standard ones; never
+    // another car's. All are ticked out and not yet back.
     void accessoriesGivenAtFirstStore_data()
     {
         QTest::addColumn<bool>("english");
@@ -345,19 +348,39 @@ private slots:
         QTest::newRow("english database")
             << true << QString()
             << QStringList{"Car radio", "Spare wheel", "Jack", "Safety kit", "Key ring", "Snow chains"};
-        QTest::newRow("the last contract's")
+        QTest::newRow("the car's last contract")
             << false
-            << "INSERT INTO Sozlesme (Kimlik, Ad) VALUES (1, 'Eski'), (2, 'Son');"
+            << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Eski', '48 AB 100'), (2, 'Son', '48 AB 100');"
                "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi, Oncesi, Sonrasi) VALUES"
                " (1, 'Eski radyo', 'True', 'True'), (2, 'Navigasyon', 'True', 'False'), (2, 'Çocuk koltuğu', 'False', 'False')"
             << QStringList{"Navigasyon", "Çocuk koltuğu"};
-        QTest::newRow("the latest contract that has any")
+        QTest::newRow("not the contract shown last, another car's")
             << false
-            << "INSERT INTO Sozlesme (Kimlik, Ad) VALUES (1, 'Eski'), (2, 'Hiçsiz');"
+            << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Bu araç', '48 AB 100'), (2, 'Başka araç', '06 X 1');"
+               "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (1, 'Eski radyo'), (2, 'Navigasyon')"
+            << QStringList{"Eski radyo"};
+        QTest::newRow("the car stored in other letters' case")
+            << false
+            << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Eski', '48 ab 100');"
                "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (1, 'Eski radyo')"
             << QStringList{"Eski radyo"};
-        QTest::newRow("previous contracts without any") << false << "INSERT INTO Sozlesme (Kimlik, Ad) VALUES (1, 'Eski')"
-                                                        << six;
+        QTest::newRow("the car stored without its spaces")
+            << false
+            << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Eski', '48AB100');"
+               "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (1, 'Eski radyo')"
+            << QStringList{"Eski radyo"};
+        QTest::newRow("the car's latest contract that has any")
+            << false
+            << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Eski', '48 AB 100'), (2, 'Hiçsiz', '48 AB 100');"
+               "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (1, 'Eski radyo')"
+            << QStringList{"Eski radyo"};
+        QTest::newRow("only other cars had any: the standard ones")
+            << false
+            << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Başka', '06 X 1');"
+               "INSERT INTO Kira_Aksesuar (Islem_no, Aksesuar_Adi) VALUES (1, 'Navigasyon')"
+            << six;
+        QTest::newRow("previous contracts without any")
+            << false << "INSERT INTO Sozlesme (Kimlik, Ad, Arac_Plaka) VALUES (1, 'Eski', '48 AB 100')" << six;
     }
     void accessoriesGivenAtFirstStore()
     {
@@ -370,7 +393,7 @@ private slots:
         const qint64 k = d.store("Ali");
         QStringList expected;
         for (const QString& n : names)
-            expected << n + "|True|True"; // ticked out and back, whatever the last contract had
+            expected << n + "|True|False"; // out with the car, not yet back, whatever came back last time
         QCOMPARE(d.storedAccessories(k), expected);
         QCOMPARE(d.accessories.recNo(), 0); // the list starts at its first row
         QCOMPARE(d.shownAccessories(), names);
@@ -467,10 +490,10 @@ private slots:
         d.accessories.append();
         QCOMPARE(d.accessories.fieldByName("Islem_no").asInteger(), k);
         QCOMPARE(d.accessories.fieldByName("Oncesi").asString(), QStringLiteral("True"));
-        QCOMPARE(d.accessories.fieldByName("Sonrasi").asString(), QStringLiteral("True"));
+        QCOMPARE(d.accessories.fieldByName("Sonrasi").asString(), QStringLiteral("False")); // ticked at the return
         d.accessories.fieldByName("Aksesuar_Adi").setAsString("Navigasyon");
         d.accessories.post();
-        QCOMPARE(d.storedAccessories(k).last(), QStringLiteral("Navigasyon|True|True"));
+        QCOMPARE(d.storedAccessories(k).last(), QStringLiteral("Navigasyon|True|False"));
     }
 
     void aDeletedContractTakesItsAccessories()

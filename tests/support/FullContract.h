@@ -156,10 +156,13 @@ inline qint64 storeFullContract(ContractWindow& cw)
         a.fieldByName(QStringLiteral("Aksesuar_Adi")).setAsString(QString::fromUtf8(name));
         a.post();
     }
-    for (int row : {1, 6}) { // spare wheel and the navigation device did not come back
+    // Checked at the return: all back but the spare wheel and the navigation device.
+    for (int row = 0; row < a.recordCount(); ++row) {
+        if (row == 1 || row == 6)
+            continue;
         a.moveTo(row);
         a.edit();
-        a.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("False"));
+        a.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("True"));
         a.post();
     }
     return q.fieldByName(QStringLiteral("Kimlik")).asInteger();

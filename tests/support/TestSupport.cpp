@@ -239,17 +239,25 @@ QVariant TestDatabase::scalar(const QString& sql) const { return scalarIn(m_path
 
 void ScriptedPrompts::message(QWidget*, const QString& title, const QString& text, ui::Icon icon)
 {
-    shown.append({title, text, icon, false});
+    shown.append({title, text, icon, false, false});
     if (onShow)
         onShow(shown.last());
 }
 
 ui::Answer ScriptedPrompts::question(QWidget*, const QString& title, const QString& text)
 {
-    shown.append({title, text, ui::Icon::Question, true});
+    shown.append({title, text, ui::Icon::Question, true, false});
     if (onShow)
         onShow(shown.last());
     return answers.isEmpty() ? ui::Answer::Closed : answers.takeFirst();
+}
+
+ui::Answer ScriptedPrompts::questionWithCancel(QWidget*, const QString& title, const QString& text)
+{
+    shown.append({title, text, ui::Icon::Question, true, true});
+    if (onShow)
+        onShow(shown.last());
+    return answers.isEmpty() ? ui::Answer::Cancel : answers.takeFirst();
 }
 
 QStringList ScriptedPrompts::texts() const

@@ -100,11 +100,14 @@ public:
         QString text;
         ui::Icon icon;
         bool question;
+        bool withCancel = false; // a Yes/No/Cancel question
     };
     void message(QWidget* parent, const QString& title, const QString& text, ui::Icon icon) override;
     ui::Answer question(QWidget* parent, const QString& title, const QString& text) override;
+    ui::Answer questionWithCancel(QWidget* parent, const QString& title, const QString& text) override;
 
-    // Answers for the next questions, in order; without one a question is answered Closed.
+    // Answers for the next questions, in order; without one a Yes/No question is answered
+    // Closed, a Yes/No/Cancel question Cancel.
     QList<ui::Answer> answers;
     QList<Shown> shown;
     // Runs while a message is "on screen" (to check the window state at that moment).
