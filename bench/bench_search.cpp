@@ -6,6 +6,8 @@
 #include "Generator.h"
 
 #include "app/Startup.h"
+#include "contract/RecordRules.h"
+#include "contract/Sozlesme_Giris.h"
 #include "controls/DbGrid.h"
 #include "controls/Prompt.h"
 #include "controls/QueryTableModel.h"
@@ -158,6 +160,25 @@ void BM_Bare_FillInPlate(benchmark::State& s)
 BENCHMARK(BM_FillInPlate_AsStored)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillInPlate_AsciiI)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bare_FillInPlate)->Unit(benchmark::kMicrosecond);
+
+// The vehicle clash check of a contract for a busy car, typed without its spaces and in lower
+// case (the plate's key, on its index), for the new contract's today and tomorrow.
+void BM_VehicleClash(benchmark::State& state)
+{
+    TFormSozlesme& w = app().mainWindow();
+    db::Query busy(w.DataModule1.ADOConnection1, "busy");
+    busy.setSql("Select Arac_Plaka From Sozlesme Where Kimlik=150000");
+    busy.open();
+    const QString plate = busy.fieldByName("Arac_Plaka").asString().remove(' ').toLower();
+    const QDateTime now(QDate(2025, 6, 1), QTime(9, 30), Qt::UTC);
+    contract::RecordRules rules({w.ADOQuerySozlesme, w.ADOQueryGecmis, w.ADOQueryAksesuarlar, w.ADOQuerySon_Aksesuar},
+                                w.DataModule1.ADOQueryFirma_, w.texts(), [now] { return now; });
+    int found = 0;
+    for (auto _ : state)
+        found = int(rules.clashes(plate).size());
+    state.counters["clashes"] = found;
+}
+BENCHMARK(BM_VehicleClash)->Unit(benchmark::kMicrosecond);
 
 template <typename Form>
 void opening(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "BoardData.h"
 
 #include "db/Field.h"
+#include "db/Plate.h"
 #include "db/Statement.h"
 #include "db/SqlDialect.h"
 #include "i18n/MessageTexts.h"
@@ -103,10 +104,21 @@ QList<Vehicle> BoardData::readVehicles() const
             .arg(QLatin1String(db::SqlDialect::turkishCollation()));
     db::Statement st(m_connection, sql, QStringLiteral("ADOQueryFilo"));
     QList<Vehicle> out;
+    // One row per car however its plate was typed ("35abc123", "35 ABC 123"): the stored form
+    // names it when one of the spellings has it.
+    QHash<QString, qsizetype> rowOf;
     while (st.step()) {
         Vehicle v {st.text(0).trimmed(), st.text(1), st.text(2)};
-        if (!v.plate.isEmpty())
+        if (v.plate.isEmpty())
+            continue;
+        const QString key = plateKey(v.plate);
+        const auto it = rowOf.constFind(key);
+        if (it == rowOf.constEnd()) {
+            rowOf.insert(key, out.size());
             out << v;
+        } else if (v.plate == db::plate::storedForm(v.plate)) {
+            out[*it].plate = v.plate;
+        }
     }
     return out;
 }
@@ -220,7 +232,7 @@ Counts countToday(const QList<Vehicle>& vehicles, const QList<Rental>& today, co
     return c;
 }
 
-QString plateKey(const QString& plate) { return db::SqlDialect::foldCase(plate.trimmed()); }
+QString plateKey(const QString& plate) { return db::plate::key(plate); }
 
 bool matchesFilter(const Vehicle& vehicle, const QString& text)
 {

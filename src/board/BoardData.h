@@ -102,7 +102,8 @@ void mergeLate(QList<Rental>& period, const QList<Rental>& late, const QDate& fi
 // Counts for today from the contracts touching today (late ones merged) and the fleet.
 Counts countToday(const QList<Vehicle>& vehicles, const QList<Rental>& today, const QDateTime& now);
 
-// The same key for every spelling of a plate the database takes as one (letter case folded).
+// The same key for every spelling of a plate (spaces and letter case ignored, Turkish letters as
+// ASCII), as the lookups compare plates.
 QString plateKey(const QString& plate);
 
 // True when `text` is empty or the plate, make or type begins with it, letters folded as the

@@ -2,6 +2,8 @@
 
 #include "data/Schema.h"
 #include "db/DbError.h"
+#include "db/Connection.h"
+#include "db/Plate.h"
 #include "db/Query.h"
 #include "db/SqlDialect.h"
 
@@ -17,7 +19,12 @@ void openHistory(db::Query& history, const QString& column, const QString& value
         // The column is one of ours, never typed text; the value is always bound.
         if (!data::sozlesmeColumns().contains(column, Qt::CaseInsensitive))
             throw db::DbError(QStringLiteral("Gecmis_Ac: unknown column %1").arg(column));
-        if (value.isEmpty()) {
+        if (column.compare(QLatin1String("Arac_Plaka"), Qt::CaseInsensitive) == 0 && !value.isEmpty()) {
+            // A plate is the same car however its spaces and letters were typed.
+            history.addLine(QStringLiteral("Where %1=:Anahtar")
+                                .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), history.connection().engine())));
+            history.setParam(QStringLiteral("Anahtar"), db::plate::key(value));
+        } else if (value.isEmpty()) {
             history.addLine(QStringLiteral("Where (%1=:Deger or %1 is null)").arg(column));
             history.setParam(QStringLiteral("Deger"), value);
         } else if (const QStringList variants = db::SqlDialect::foldVariants(value, 64);

@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/Field.h"
+#include "db/Plate.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "i18n/MessageTexts.h"
@@ -218,30 +219,39 @@ void RecordRules::accessoryNewRecord()
     row.fieldByName(QStringLiteral("Sonrasi")).setAsString(QStringLiteral("True"));
 }
 
-QList<Clash> RecordRules::clashes(const QString& plate) const
+std::optional<RentalSpan> RecordRules::wantedSpan() const
 {
     const db::Query& q = m_q.contract;
-    RentalSpan wanted;
-    qint64 own = 0;
     if (shown(q)) {
         if (db::isZeroDate(q.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate())
             || db::isZeroDate(q.fieldByName(QStringLiteral("Donus_Tarihi")).asDate()))
-            return {};
-        wanted = spanOf(q);
-        own = q.fieldByName(kKimlik).asInteger();
-    } else {
-        // A new contract's own default period: today and tomorrow, whole days.
-        const QDate today = m_clock().date();
-        wanted = {QDateTime(today, QTime(0, 0), Qt::UTC), QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
+            return std::nullopt;
+        return spanOf(q);
     }
+    // A new contract's own default period: today and tomorrow, whole days.
+    const QDate today = m_clock().date();
+    return RentalSpan {QDateTime(today, QTime(0, 0), Qt::UTC),
+                       QDateTime(today.addDays(1), QTime(23, 59, 59, 999), Qt::UTC)};
+}
+
+QList<Clash> RecordRules::clashes(const QString& plate) const
+{
+    const db::Query& q = m_q.contract;
+    const std::optional<RentalSpan> span = wantedSpan();
+    if (!span)
+        return {};
+    const RentalSpan wanted = *span;
+    const qint64 own = shown(q) ? q.fieldByName(kKimlik).asInteger() : 0;
     // The rentals of the plate on those days; their times decide below.
     db::Query clash(q.connection(), QStringLiteral("ADOQueryCakisma"));
     clash.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Cikis_Saati, Donus_Tarihi, Donus_Saati, Surucu_Ad_Soyad"
                                  " From Sozlesme"));
-    clash.addLine(QStringLiteral("Where Arac_Plaka=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)"));
+    // The same car however its plate was typed, through the index of the plate's key.
+    clash.addLine(QStringLiteral("Where %1=:Plaka and Kimlik<>:Kimlik and Dondu in (:Kirada, :Rezervasyon)")
+                      .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), q.connection().engine())));
     clash.addLine(QStringLiteral("and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
     clash.addLine(QStringLiteral("Order by Cikis_Tarihi, Kimlik"));
-    clash.setParam(QStringLiteral("Plaka"), plate);
+    clash.setParam(QStringLiteral("Plaka"), db::plate::key(plate));
     clash.setParam(kKimlik, own);
     clash.setParam(QStringLiteral("Kirada"), m_texts.Kirada);
     clash.setParam(QStringLiteral("Rezervasyon"), m_texts.Rezervasyon);

@@ -98,6 +98,8 @@ public:
     // wants (the contract's own dates and times; for none shown, today and tomorrow), in out
     // order; none when the contract shown lacks a date. The contract itself never clashes.
     QList<Clash> clashes(const QString& plate) const;
+    // The span clashes() compares, or none when the contract shown lacks a date.
+    std::optional<RentalSpan> wantedSpan() const;
 
 private:
     void handOut(bool onlyIfNone);

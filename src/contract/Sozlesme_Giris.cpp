@@ -35,6 +35,7 @@
 #include "search/Sozlesme_Ara.h"
 
 #include "db/Format.h"
+#include "db/Plate.h"
 #include "shell/Kisayol.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -546,6 +548,15 @@ void TFormSozlesme::buildWindow()
     onExit(DBEdit29, &contract::Pricing::dailyRateLeft);
     onExit(DBEdit24, &contract::Pricing::rentLeft);
     onExit(DBEdit26, &contract::Pricing::totalLeft);
+
+    // The same car twice at the same time: asked whichever way the plate or the dates came, after
+    // the rules above have moved the dates.
+    connect(DBEdit12, &ui::DbEdit::exited, this, [this] { ui::guarded(this, [&] { checkVehicleLeft(DBEdit12); }); });
+    for (ui::DbEdit* box : {static_cast<ui::DbEdit*>(dxDBDateEdit3), static_cast<ui::DbEdit*>(dxDBTimeEdit1),
+                            DBEdit23, static_cast<ui::DbEdit*>(dxDBDateEdit4), static_cast<ui::DbEdit*>(dxDBTimeEdit2)})
+        connect(box, &ui::DbEdit::exited, this, [this, box] { ui::guarded(this, [&] { checkVehicleLeft(box); }); });
+    // A plate is stored in one form, however it was typed or pasted.
+    DBEdit12->setTextForm([](const QString& typed) { return db::plate::storedForm(typed); });
 }
 
 void TFormSozlesme::FormCreate()
@@ -830,7 +841,8 @@ void TFormSozlesme::putKey(const QString& column, const QString& value)
 {
     if (!ADOQuerySozlesme.isEditing())
         ADOQuerySozlesme.edit(); // on an empty window this starts a new contract
-    ADOQuerySozlesme.fieldByName(column).setAsString(value);
+    ADOQuerySozlesme.fieldByName(column).setAsString(
+        column == QLatin1String("Arac_Plaka") ? db::plate::storedForm(value) : value);
 }
 
 void TFormSozlesme::SpeedButton2Click()
@@ -890,8 +902,28 @@ QString dayText(const QDateTime& at, bool timed)
 
 } // namespace
 
+qint64 TFormSozlesme::shownNumber() const
+{
+    const bool shown = ADOQuerySozlesme.isActive() && (ADOQuerySozlesme.isEditing() || !ADOQuerySozlesme.isEmpty());
+    return shown ? ADOQuerySozlesme.fieldByName(QStringLiteral("Kimlik")).asInteger() : 0;
+}
+
+QString TFormSozlesme::clashAnswerKey(const QString& plate) const
+{
+    const std::optional<contract::RentalSpan> span = m_rules.wantedSpan();
+    if (!span)
+        return {};
+    return db::plate::key(plate) + QLatin1Char('|') + span->out.toString(Qt::ISODate) + QLatin1Char('|')
+           + span->back.toString(Qt::ISODate);
+}
+
 bool TFormSozlesme::vehicleFree(const QString& plate)
 {
+    if (plate.trimmed().isEmpty())
+        return true;
+    const QString answerKey = clashAnswerKey(plate);
+    if (answerKey.isEmpty() || m_clashTaken.value(shownNumber()).contains(answerKey))
+        return true;
     const QList<contract::Clash> clashes = m_rules.clashes(plate);
     if (clashes.isEmpty())
         return true;
@@ -900,7 +932,22 @@ bool TFormSozlesme::vehicleFree(const QString& plate)
         Ceviri_Bul(QStringLiteral("Arac_Cakisma"))
             .arg(c.number)
             .arg(dayText(c.span.out, c.span.outTimed), dayText(c.span.back, c.span.backTimed), c.driver);
-    return ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) == ui::Answer::Yes;
+    if (ui::prompts().question(this, Ceviri_Bul(QStringLiteral("Arac_Cakisma_Baslik")), text) != ui::Answer::Yes)
+        return false;
+    m_clashTaken[shownNumber()].insert(answerKey);
+    return true;
+}
+
+void TFormSozlesme::checkVehicleLeft(QWidget* box)
+{
+    if (!ADOQuerySozlesme.isEditing())
+        return;
+    if (vehicleFree(ADOQuerySozlesme.fieldByName(QStringLiteral("Arac_Plaka")).asString()))
+        return;
+    // A store asked for by the same key (F2 typed in the box) has had its answer.
+    m_clashJustRefused = true;
+    QTimer::singleShot(0, this, [this] { m_clashJustRefused = false; });
+    ui::refocusLater(box);
 }
 
 void TFormSozlesme::showSoftWarnings()

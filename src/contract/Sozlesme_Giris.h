@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -179,8 +180,15 @@ private:
     // Puts a chosen key on the contract (starting one when none is shown); its fill-in follows.
     void putKey(const QString& column, const QString& value);
     // True when the vehicle may be chosen: no other stored contract has it on rent or reserved
-    // in days that overlap this contract's, or the clerk said to take it anyway.
+    // in days that overlap this contract's, or the clerk said to take it anyway (asked once for
+    // one plate and one span of this contract).
     bool vehicleFree(const QString& plate);
+    // vehicleFree() for the plate the contract being typed has, after `box` was left (the plate,
+    // a date, a time, the day count); a No puts the focus back into the box.
+    void checkVehicleLeft(QWidget* box);
+    // The plate and span of this contract as one text: what a clash answer is remembered for.
+    QString clashAnswerKey(const QString& plate) const;
+    qint64 shownNumber() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tints the boxes a soft warning is about, with the explanation as their tooltip.
     void showSoftWarnings();
@@ -237,5 +245,9 @@ private:
     QList<QPair<QPushButton*, QString>> m_shortcutTips;
     bool m_startFocusDone = false;
     QList<QWidget*> m_warned;
+    // Clashes the clerk took anyway, by contract number (0: the new one), as clashAnswerKey().
+    QHash<qint64, QSet<QString>> m_clashTaken;
+    // A clash was just refused on leaving a box: the store the same key asked for asks no more.
+    bool m_clashJustRefused = false;
     std::unique_ptr<print::ContractReport> m_printing;
 };

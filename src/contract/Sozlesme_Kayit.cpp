@@ -10,7 +10,11 @@
 
 void TFormSozlesme::Gecmis_Ac(const QString& column, const QString& value) { m_rules.openHistory(column, value); }
 
-void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&) { m_rules.newRecord(); }
+void TFormSozlesme::ADOQuerySozlesmeNewRecord(db::Query&)
+{
+    m_clashTaken.remove(0);
+    m_rules.newRecord();
+}
 
 void TFormSozlesme::refuse(const contract::Refusal& refusal)
 {
@@ -29,12 +33,19 @@ void TFormSozlesme::ADOQuerySozlesmeBeforePost(db::Query&)
     if (const auto r = m_rules.refusal())
         refuse(*r);
     m_rules.correctDayCount();
+    // Once more before the store, whichever way plate and dates came (remembered answers stand).
+    if (m_clashJustRefused || !vehicleFree(ADOQuerySozlesme.fieldByName(QStringLiteral("Arac_Plaka")).asString())) {
+        DBEdit12->setFocus(Qt::OtherFocusReason);
+        throw db::Abort();
+    }
 }
 
 void TFormSozlesme::ADOQuerySozlesmeAfterPost(db::Query&)
 {
     m_rules.giveAccessoriesIfNone();
+    const QSet<QString> taken = m_clashTaken.take(0);
     const qint64 kimlik = m_rules.reloadStored();
+    m_clashTaken[kimlik] += taken; // a new contract's answers stay with its number
     setStatus(labelText(QStringLiteral("Sozlesme_Kaydedildi")).arg(kimlik));
 }
 

@@ -162,7 +162,8 @@ void DbEdit::showField(const db::Field* field, bool editing)
 QString DbEdit::pendingText() const
 {
     const QString line = oneLine(text());
-    return m_trimmed ? line.trimmed() : line;
+    const QString kept = m_trimmed ? line.trimmed() : line;
+    return m_form ? m_form(kept) : kept;
 }
 
 QString oneLine(const QString& text)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <functional>
 
 namespace ui {
 
@@ -31,6 +32,8 @@ public:
     // Drops leading and trailing blanks before the field is written (identity numbers, plates:
     // a blank copied with the number must not hide the history).
     void setTrimmed(bool on) { m_trimmed = on; }
+    // The form the field is written in (a plate's stored form), applied to the typed text.
+    void setTextForm(std::function<QString(const QString&)> form) { m_form = std::move(form); }
 
     // Pastes the clipboard's text in place of the selection, as one line; a text that would not
     // fit is refused with a message and the box stays as it was. False when nothing was pasted.
@@ -63,6 +66,7 @@ private:
     FieldLink m_link;
     QColor m_tint;
     bool m_trimmed = false;
+    std::function<QString(const QString&)> m_form;
 };
 
 // One line of text as a one-line box stores it: a pasted spreadsheet cell's line break or tab

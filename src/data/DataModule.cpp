@@ -3,6 +3,7 @@
 #include "DatabaseChoice.h"
 #include "NewDatabase.h"
 #include "db/DbError.h"
+#include "db/Plate.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "i18n/Language.h"
@@ -217,6 +218,9 @@ void TDataModule1::Indeks_Ekle()
             missing
                 << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(m.captured(1), table, m.captured(3));
     }
+    // Plates are looked up by their key, whatever spaces and case they were typed with.
+    if (!present.contains(db::plate::keyIndexName(), Qt::CaseInsensitive) && !Tablo_Eksik(QStringLiteral("Sozlesme")))
+        missing << db::plate::keyIndexStatement(ADOConnection1.engine());
     if (missing.isEmpty())
         return;
     db::Transaction t(ADOConnection1);

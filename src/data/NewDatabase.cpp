@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/DbError.h"
+#include "db/Plate.h"
 #include "db/SqlDialect.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -106,6 +107,8 @@ void writeLayout(db::Connection& connection)
     const db::Engine engine = connection.engine();
     for (const QString& s : db::SqlDialect::engineSetup(engine) + db::SqlDialect::schemaFor(schemaStatements(), engine))
         connection.execute(s);
+    // An index on an expression that differs between the engines: not in the shared layout text.
+    connection.execute(db::plate::keyIndexStatement(engine));
 }
 
 qint64 writeLanguageRows(db::Connection& connection, const QList<LanguageRow>& rows, bool english, const QSet<QString>& skip)

@@ -7,7 +7,9 @@
 #include "controls/Guard.h"
 #include "controls/Planner.h"
 #include "controls/Prompt.h"
+#include "db/Connection.h"
 #include "db/Field.h"
+#include "db/Plate.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -103,7 +105,10 @@ void TFormArac_Ara::Plan_Yenile()
     ADOQueryPlan.clearSql();
     ADOQueryPlan.addLine(
         QStringLiteral("Select Kimlik, Cikis_Tarihi, Donus_Tarihi, Donus_Saati, Dondu, Surucu_Ad_Soyad From Sozlesme"));
-    ADOQueryPlan.addLine(QStringLiteral("Where Arac_Plaka=:Arac_Plaka and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk"));
+    // Every spelling of the plate is the same car.
+    ADOQueryPlan.addLine(QStringLiteral("Where %1=:Anahtar and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk")
+                             .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), ADOQueryPlan.connection().engine())));
+    ADOQueryPlan.setParam(QStringLiteral("Anahtar"), db::plate::key(m_list.fieldByName(QStringLiteral("Arac_Plaka")).asString()));
     ADOQueryPlan.setParam(QStringLiteral("Ilk"), start);
     ADOQueryPlan.setParam(QStringLiteral("Sonraki"), last.addDays(1)); // dates may carry a time of day
     ADOQueryPlan.open();

@@ -9,6 +9,8 @@
 #include "controls/Prompt.h"
 #include "controls/StandardIcon.h"
 #include "data/DataModule.h"
+#include "db/Connection.h"
+#include "db/Plate.h"
 #include "db/Query.h"
 
 #include <QCheckBox>
@@ -246,8 +248,10 @@ void TFormSozlesme_Ara::BitBtn3Click()
         m_list.setParam(QStringLiteral("Donus_Tarihi2"), to);
     }
     if (!Edit1->text().isEmpty()) {
-        m_list.addLine(QStringLiteral("and Arac_Plaka=:Plaka"));
-        m_list.setParam(QStringLiteral("Plaka"), Edit1->text());
+        // The car however its plate was typed, here or on the contract.
+        m_list.addLine(QStringLiteral("and %1=:Plaka")
+                           .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), m_list.connection().engine())));
+        m_list.setParam(QStringLiteral("Plaka"), db::plate::key(Edit1->text()));
     }
     if (!numberBox->text().trimmed().isEmpty()) {
         bool ok = false;

@@ -4,10 +4,13 @@
 #include "support/TestSupport.h"
 
 #include "contract/ContractQuery.h"
+#include "contract/History.h"
 #include "contract/RecordRules.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/DbError.h"
+#include "db/Plate.h"
+#include "db/SqlDialect.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "i18n/MessageTexts.h"
@@ -683,6 +686,82 @@ private slots:
         for (const contract::Clash& c : d.rules.clashes("48 AB 100"))
             found << c.number;
         QCOMPARE(found, clashing);
+    }
+
+    void plateForms_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("already in form") << "35 ABC 123" << "35 ABC 123" << "35ABC123";
+        QTest::newRow("lower case") << "35 abc 123" << "35 ABC 123" << "35ABC123";
+        QTest::newRow("no spaces") << "35abc123" << "35 ABC 123" << "35ABC123";
+        QTest::newRow("one space missing") << "35 ABC123" << "35 ABC 123" << "35ABC123";
+        QTest::newRow("blanks around and between") << "  06   izm  06 " << "06 İZM 06" << "06IZM06";
+        QTest::newRow("dotted capital typed") << "06 İZM 06" << "06 İZM 06" << "06IZM06";
+        QTest::newRow("dotless i") << "06 ızm 06" << "06 IZM 06" << "06IZM06";
+        QTest::newRow("pasted with a tab") << "34\tAB\t1234" << "34 AB 1234" << "34AB1234";
+        QTest::newRow("one letter, four digits") << "34a1234" << "34 A 1234" << "34A1234";
+        QTest::newRow("foreign plate keeps its parts") << "b-ab 1234" << "B-AB 1234" << "B-AB1234";
+        QTest::newRow("Turkish letters fold in the key") << "34 şğü 12" << "34 ŞĞÜ 12" << "34SGU12";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void plateForms()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, key);
+        QCOMPARE(db::plate::storedForm(typed), stored);
+        QCOMPARE(db::plate::key(typed), key);
+        QCOMPARE(db::plate::key(stored), key);
+    }
+
+    // Older rows keep the plate as it was typed; every lookup still finds the car, through the
+    // index of the plate's key, and the engine folds as the program does.
+    void everySpellingIsOneCar()
+    {
+        const QStringList spellings{"35 ABC 123", "35abc123", "35 abc 123", "35ABC 123", "06 İZM 06", "06 izm 06",
+                                    "06 IZM 06", "06ızm06", "34 ŞĞÜ 12", "34 şğü 12"};
+        QString setup;
+        for (int i = 0; i < spellings.size(); ++i)
+            setup += otherContract(i + 2, spellings[i], "Kirada", QStringLiteral("2026-04-%1 09:00:00").arg(10 + i),
+                                   QStringLiteral("2026-04-%1 08:00:00").arg(11 + i));
+        Desk d(data::NewDatabaseOptions{}, setup);
+        const db::Engine engine = d.conn.engine();
+        const QString keySql = db::plate::keyOf("Arac_Plaka", engine);
+        for (const auto& r : d.db.rows("SELECT Arac_Plaka, " + keySql + " FROM Sozlesme"))
+            QCOMPARE(r[1].toString(), db::plate::key(r[0].toString()));
+
+        // The fill-in's lookup takes the latest contract of the car, however it is typed now.
+        for (const auto& [typed, latest] : std::initializer_list<std::pair<QString, qint64>>{
+                 {"35 ABC 123", 5}, {"35abc123", 5}, {"06 izm 06", 9}, {"06IZM06", 9}, {"34sgu12", 11}}) {
+            contract::openHistory(d.history, "Arac_Plaka", typed);
+            QCOMPARE(d.history.fieldByName("Kimlik").asInteger(), latest);
+        }
+
+        // The clash check meets the car under every spelling.
+        d.q.append();
+        setAt(d.q, "Cikis_Tarihi", "Cikis_Saati", "2026-04-10 12:00:00");
+        setAt(d.q, "Donus_Tarihi", "Donus_Saati", "2026-04-30 12:00:00");
+        QList<qint64> found;
+        for (const contract::Clash& c : d.rules.clashes("06izm06"))
+            found << c.number;
+        QCOMPARE(found, (QList<qint64>{6, 7, 8, 9}));
+
+        // Through the index, not a scan of the contracts.
+        contract::openHistory(d.history, "Arac_Plaka", "35 abc 123");
+        const bool server = engine == db::Engine::PostgreSQL;
+        if (server)
+            d.conn.execute("SET enable_seqscan = off");
+        db::Query plan(d.conn, "plan");
+        plan.setSql((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + db::SqlDialect::toEngine(d.history.sql()));
+        plan.setParam("Anahtar", "35ABC123");
+        plan.open();
+        QString text;
+        for (plan.first(); !plan.eof(); plan.next())
+            text += plan.valueAt(plan.recNo(), server ? 0 : plan.fieldIndex("detail")).toString() + '\n';
+        QVERIFY2(text.contains(db::plate::keyIndexName(), Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY2(!text.contains("SCAN Sozlesme\n") && !text.contains("Seq Scan"), qPrintable(text));
     }
 };
 

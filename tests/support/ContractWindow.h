@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace testing {
@@ -53,6 +55,17 @@ struct ContractWindow {
         q().fieldByName("Ad").setAsString(ad);
         q().fieldByName("Surucu_Ad_Soyad").setAsString(ad + " Sürücü");
         q().fieldByName("Arac_Plaka").setAsString(plate);
+        // Contracts stored this way may share a car and a day: its clash question is answered Yes.
+        const auto questions = [this] {
+            return std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                                 [](const ScriptedPrompts::Shown& s) { return s.question; });
+        };
+        const auto asked = questions();
+        prompts.answers.prepend(ui::Answer::Yes);
+        const auto unused = qScopeGuard([&] {
+            if (questions() == asked)
+                prompts.answers.removeFirst();
+        });
         q().post();
     }
 
