@@ -93,9 +93,6 @@ CREATE INDEX Sozlesme_Surucu_Ad_Inx ON Sozlesme (Surucu_Ad_Soyad, Surucu_TC_Kiml
 CREATE INDEX Sozlesme_Arac_Inx ON Sozlesme (Arac_Plaka, Marka, Tip);
 CREATE INDEX Sozlesme_Marka_Inx ON Sozlesme (Marka, Arac_Plaka, Tip);
 CREATE INDEX Sozlesme_Tip_Inx ON Sozlesme (Tip, Arac_Plaka, Marka);
--- Who had a car at a minute: the plate's contracts by out date, their return date read from the
--- index (only the few that cover the minute are read from the table).
-CREATE INDEX Sozlesme_Plaka_Cikis_Inx ON Sozlesme (Arac_Plaka, Cikis_Tarihi, Donus_Tarihi);
 -- Contract search by out or return date.
 CREATE INDEX Sozlesme_Cikis_Inx ON Sozlesme (Cikis_Tarihi);
 CREATE INDEX Sozlesme_Donus_Inx ON Sozlesme (Donus_Tarihi);

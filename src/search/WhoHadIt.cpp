@@ -1,6 +1,8 @@
 #include "WhoHadIt.h"
 
+#include "db/Connection.h"
 #include "db/Field.h"
+#include "db/Plate.h"
 #include "db/Query.h"
 #include "i18n/MessageTexts.h"
 
@@ -38,9 +40,12 @@ QString joined(const QString& a, const QString& b) { return (a.trimmed() + QLati
 
 } // namespace
 
-QString plateCondition() { return QStringLiteral("Arac_Plaka=:Plaka"); }
+QString plateCondition(db::Engine engine)
+{
+    return db::plate::keyOf(QStringLiteral("Arac_Plaka"), engine) + QStringLiteral("=:Plaka");
+}
 
-QString plateParameter(const QString& typed) { return typed.trimmed(); }
+QString plateParameter(const QString& typed) { return db::plate::key(typed); }
 
 void prepareWhoHadIt(db::Query& query, const QString& plate, const QDate& day)
 {
@@ -48,11 +53,12 @@ void prepareWhoHadIt(db::Query& query, const QString& plate, const QDate& day)
     query.clearSql();
     query.clearParams();
     query.addLine(QStringLiteral("Select %1 From Sozlesme").arg(kColumns.arg(kEndDate, kEndTime)));
-    // The plate's contracts gone out in the longest rental before the day, read along its index
-    // by out date; those back before the day are left there. A return date missing: still out.
-    query.addLine(QStringLiteral("Where %1 and Cikis_Tarihi>=:Ilk and Cikis_Tarihi<:Sonraki").arg(plateCondition()));
-    query.addLine(QStringLiteral("and (%1>=:Gun or %1 Is Null)").arg(kEndDate));
-    query.addLine(QStringLiteral("Order by Cikis_Tarihi, Kimlik"));
+    // The car's contracts (however its plate was typed) gone out in the longest rental before
+    // the day: one range of the index of the plate's key and the dates, which also leaves out
+    // those back before the day. A return date missing: still out.
+    query.addLine(QStringLiteral("Where %1 and Cikis_Tarihi>=:Ilk and Cikis_Tarihi<:Sonraki")
+                      .arg(plateCondition(query.connection().engine())));
+    query.addLine(QStringLiteral("and (%1>=:Gun or %1 Is Null)").arg(kEndDate)); // the few rows found are sorted below
     query.setParam(QStringLiteral("Plaka"), plateParameter(plate));
     query.setParam(QStringLiteral("Ilk"), day.addDays(-LongestRentalDays));
     query.setParam(QStringLiteral("Sonraki"), day.addDays(1)); // dates may carry a time of day

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TimeLine.h"
+#include "db/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -20,8 +21,8 @@ struct MessageTexts;
 namespace search {
 
 // The statements that look a vehicle up by a plate typed by the clerk: the condition on the
-// parameter :Plaka, and the value bound to it.
-QString plateCondition();
+// parameter :Plaka (the plate's key, on its index), and the value bound to it.
+QString plateCondition(db::Engine engine);
 QString plateParameter(const QString& typed);
 
 // A contract that had the car at the time asked about, with the people a fine or a toll is

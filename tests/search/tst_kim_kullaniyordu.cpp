@@ -192,7 +192,8 @@ private slots:
         });
         QTest::keyClick(cw.w().BitBtn1, Qt::Key_F3, Qt::ShiftModifier);
         QVERIFY(seen);
-        QCOMPARE(listed, opened == 2 ? QStringList {"1", "2"} : QStringList {"1"});
+        const QStringList expected = opened == 2 ? QStringList {"1", "2"} : QStringList {"1"};
+        QCOMPARE(listed, expected);
         QCOMPARE(cw.q().state(), db::Query::State::Browse);
         QCOMPARE(cw.q().fieldByName("Kimlik").asInteger(), opened);
         QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
@@ -314,14 +315,14 @@ private slots:
         for (plan.first(); !plan.eof(); plan.next())
             text += plan.valueAt(plan.recNo(), server ? 0 : plan.fieldIndex("detail")).toString() + '\n';
         if (server) {
-            QVERIFY2(text.contains("Index Scan using sozlesme_plaka_cikis_inx") && !text.contains("Seq Scan")
+            QVERIFY2(text.contains("Index Scan using sozlesme_plaka_anahtar_cikis_inx") && !text.contains("Seq Scan")
                          && !text.contains("Bitmap Heap Scan"),
                      qPrintable(text));
             QVERIFY2(text.contains(QRegularExpression(R"(Index Cond: .*cikis_tarihi >=.*cikis_tarihi <)")),
                      qPrintable(text));
             QVERIFY2(!text.contains("Sort"), qPrintable(text)); // read in the index's order
         } else {
-            QVERIFY2(text.contains("USING INDEX Sozlesme_Plaka_Cikis_Inx")
+            QVERIFY2(text.contains("USING INDEX Sozlesme_Plaka_Anahtar_Cikis_Inx")
                          && text.contains("Cikis_Tarihi>? AND Cikis_Tarihi<?") && !text.contains("SCAN Sozlesme")
                          && !text.contains("TEMP B-TREE"),
                      qPrintable(text));
