@@ -142,7 +142,7 @@ private slots:
             q.append();
             q.fieldByName("Ad").setAsString(s == &a ? "Birinci" : "İkinci");
             q.fieldByName("Surucu_Ad_Soyad").setAsString("Sürücü");
-            q.fieldByName("Arac_Plaka").setAsString("48 A 1");
+            q.fieldByName("Arac_Plaka").setAsString(s == &a ? "48 A 1" : "48 A 2"); // no clash to ask about
             q.post();
         }
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));

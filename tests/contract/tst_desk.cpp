@@ -265,6 +265,7 @@ private slots:
         cw.q().fieldByName("Arac_Plaka").setAsString(stored);
         cw.q().fieldByName("Marka").setAsString("Renault");
         cw.q().fieldByName("Renk").setAsString("Beyaz");
+        cw.q().fieldByName("Dondu").setAsString(cw.w().texts().Dondu); // back: the car is free again
         cw.q().post();
         cw.click(cw.w().BitBtn1);
         cw.w().DBEdit12->setFocus();
@@ -292,7 +293,8 @@ private slots:
             QString text;
             for (plan.first(); !plan.eof(); plan.next())
                 text += plan.fieldByName("detail").asString() + '\n';
-            QVERIFY2(text.contains("USING INDEX") && text.contains("Arac_Plaka=?"), qPrintable(text));
+            // The plate's key, whatever its spelling: on its index.
+            QVERIFY2(text.contains("USING INDEX Sozlesme_Plaka_Anahtar_Inx"), qPrintable(text));
         }
         // Every form folding takes, and no other.
         QCOMPARE(db::SqlDialect::foldVariants("6 iş", 64),
