@@ -21,6 +21,7 @@
 #include "controls/DbGrid.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
+#include "search/Kim_Kullaniyordu.h"
 #include "search/Kiralayan_Ara.h"
 #include "controls/DbEdit.h"
 #include "controls/DbMemo.h"
@@ -224,6 +225,15 @@ private slots:
             f.setContractPeriod(QDate(2026, 5, 10), QDate(2026, 5, 13));
             f.findChild<QLineEdit*>("Edit1")->setText("48 ABC");
             save(f, "search-vehicles");
+        }
+        {
+            // 48 ABC 123 on 11 May: on rent by one contract and reserved by another.
+            TFormKim_Kullaniyordu f(s.context(), &w);
+            f.plateBox->setText("48abc123");
+            f.dayBox->setDate(QDate(2026, 5, 11));
+            f.show();
+            f.listHolders();
+            save(f, "who-had-it");
         }
         {
             TFormAksesuarlar f(w);

@@ -34,6 +34,7 @@
 #include "board/Filo_Tahtasi.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
+#include "search/Kim_Kullaniyordu.h"
 #include "search/Kiralayan_Ara.h"
 #include "search/Sozlesme_Ara.h"
 
@@ -942,9 +943,18 @@ bool TFormSozlesme::eventFilter(QObject* watched, QEvent* event)
 void TFormSozlesme::BitBtn6Click()
 {
     TFormSozlesme_Ara form(m_context, this);
-    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+    if (form.exec() == QDialog::Accepted && form.chosenContract() > 0)
+        openChosen(form.chosenContract());
+}
+
+void TFormSozlesme::whoHadItKey()
+{
+    // As the contract search: another contract is not opened over one being typed.
+    if (!BitBtn6->isEnabled())
         return;
-    openChosen(form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger());
+    TFormKim_Kullaniyordu form(m_context, this);
+    if (form.exec() == QDialog::Accepted && form.chosenContract() > 0)
+        openChosen(form.chosenContract());
 }
 
 void TFormSozlesme::openChosen(qint64 kimlik)
@@ -1051,7 +1061,15 @@ void TFormSozlesme::SpeedButton1Click()
     form.DateTimePicker1->setDate(db::isZeroDate(out) ? clock().date() : out);
     if (!db::isZeroDate(out) && !db::isZeroDate(back))
         form.setContractPeriod(out, back);
-    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+    // A rental's bar opens its contract, but not over a contract being typed.
+    form.setOpensContracts(!ADOQuerySozlesme.isEditing());
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (form.chosenContract() > 0) {
+        openChosen(form.chosenContract());
+        return;
+    }
+    if (!form.hasChoice())
         return;
     const QString plate = form.ADOQueryArac.fieldByName(QStringLiteral("Arac_Plaka")).asString();
     if (!vehicleFree(plate))
@@ -1208,6 +1226,10 @@ void TFormSozlesme::installShortcuts()
         }
         m_shortcutTips.append({button, shown.join(QStringLiteral(", "))});
     }
+    // Who had a car at a given minute (a fine, a toll), beside the contract search's F3.
+    auto* whoHadIt = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    whoHadIt->setContext(Qt::WindowShortcut);
+    connect(whoHadIt, &QShortcut::activated, this, [this] { ui::guarded(this, [this] { whoHadItKey(); }); });
     // Escape is the Cancel command, which asks before it drops typing: one stray key must not
     // throw a contract away. A box with typed text takes Escape first (it restores the box).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -178,6 +178,8 @@ private:
     bool mayClose();
     void BitBtn11Click();
     void BitBtn6Click();
+    // Shift+F3: who had a car at a given minute; the contract chosen there is opened.
+    void whoHadItKey();
     void BitBtn17Click();
     // Shows a contract chosen in another window (the contract search, the board).
     void openChosen(qint64 kimlik);
