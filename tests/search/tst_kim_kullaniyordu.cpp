@@ -318,7 +318,7 @@ private slots:
             QVERIFY2(text.contains("Index Scan using sozlesme_plaka_anahtar_cikis_inx") && !text.contains("Seq Scan")
                          && !text.contains("Bitmap Heap Scan"),
                      qPrintable(text));
-            QVERIFY2(text.contains(QRegularExpression(R"(Index Cond: .*cikis_tarihi >=.*cikis_tarihi <)")),
+            QVERIFY2(text.contains(QRegularExpression(R"(Index Cond: .*cikis_tarihi\S* >= .*cikis_tarihi\S* < )")),
                      qPrintable(text));
             QVERIFY2(!text.contains("Sort"), qPrintable(text)); // read in the index's order
         } else {
