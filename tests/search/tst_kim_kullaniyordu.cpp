@@ -216,7 +216,7 @@ private slots:
         f.dayBox->setDate({2026, 3, 21});
         QTest::keyClick(f.plateBox, Qt::Key_Return);
         QCOMPARE(f.list->rowCount(), 1);
-        QVERIFY(f.list->item(0, 1)->text().contains("araç çıkmamış olabilir"));
+        QVERIFY(f.list->item(0, 1)->text().contains("Araç çıkmamış olabilir"));
         f.dayBox->setDate({2026, 3, 15});
         QTest::keyClick(f.plateBox, Qt::Key_Return);
         QCOMPARE(f.list->rowCount(), 0);
