@@ -117,7 +117,7 @@ TFormKim_Kullaniyordu::TFormKim_Kullaniyordu(ctx::AppContext& context, QWidget* 
     list->verticalHeader()->hide();
     list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {70, 170, 120, 120, 220, 190, 170};
+    const int widths[] = {70, 160, 120, 120, 210, 180, 150};
     for (int c = 0; c < 7; ++c)
         list->setColumnWidth(c, widths[c]);
     box->addWidget(list, 1);
@@ -180,9 +180,12 @@ TFormKim_Kullaniyordu::TFormKim_Kullaniyordu(ctx::AppContext& context, QWidget* 
             m_texts.insert(QLatin1String(key), m_context.Ceviri_Bul(QLatin1String(key)));
         list->setHorizontalHeaderLabels({text("Soz_No"), text("Durum"), text("Cikis"), text("Donus"), text("Kiralayan"),
                                          text("Surucu1"), text("2_Sofor")});
+        // Each caption whole, in either language.
+        for (int c = 0; c < list->columnCount(); ++c)
+            list->setColumnWidth(c, std::max(list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c) + 8));
         dayBox->setDate(m_context.clock().date());
     });
-    resize(1110, 520);
+    resize(1110, 480);
     plateBox->setFocus(Qt::OtherFocusReason);
 }
 

@@ -216,7 +216,7 @@ private slots:
         f.dayBox->setDate({2026, 3, 21});
         QTest::keyClick(f.plateBox, Qt::Key_Return);
         QCOMPARE(f.list->rowCount(), 1);
-        QVERIFY(f.list->item(0, 1)->text().contains("araç çıkmamış olabilir"));
+        QVERIFY(f.list->item(0, 1)->text().contains("Araç çıkmamış olabilir"));
         f.dayBox->setDate({2026, 3, 15});
         QTest::keyClick(f.plateBox, Qt::Key_Return);
         QCOMPARE(f.list->rowCount(), 0);
@@ -318,7 +318,7 @@ private slots:
             QVERIFY2(text.contains("Index Scan using sozlesme_plaka_anahtar_cikis_inx") && !text.contains("Seq Scan")
                          && !text.contains("Bitmap Heap Scan"),
                      qPrintable(text));
-            QVERIFY2(text.contains(QRegularExpression(R"(Index Cond: .*cikis_tarihi >=.*cikis_tarihi <)")),
+            QVERIFY2(text.contains(QRegularExpression(R"(Index Cond: .*cikis_tarihi\S* >= .*cikis_tarihi\S* < )")),
                      qPrintable(text));
             QVERIFY2(!text.contains("Sort"), qPrintable(text)); // read in the index's order
         } else {
