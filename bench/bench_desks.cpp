@@ -1,7 +1,8 @@
 // The program itself on both engines over 200,000 contracts: a keystroke of each search, the
-// fill-ins by identity number and plate, storing a contract with its accessories and opening the
-// data module with the contract window; each with the requests it sent to the server (a branch
-// on a 30 ms line waits 30 ms for each).
+// fill-ins by identity number and plate, who had a car at a minute, the contract search by a
+// renter's name, storing a contract with its accessories and opening the data module with the
+// contract window; each with the requests it sent to the server (a branch on a 30 ms line waits
+// 30 ms for each).
 // Argument 0 runs on the generated file (as bench_search), 1 on a server:
 // MOTAVEK_BENCH_PG_URL=postgresql://USER@HOST:PORT/postgres names one (scripts/pg-cluster.sh
 // start DIR makes a local one); the database motavek_bench_200k is generated there once and kept.
@@ -20,16 +21,20 @@
 #include "db/Statement.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
+#include "search/Kim_Kullaniyordu.h"
 #include "search/Kiralayan_Ara.h"
 #include "search/Sozlesme_Ara.h"
+#include "search/WhoHadIt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
@@ -177,6 +182,84 @@ void BM_ContractSearchWeek(benchmark::State& state)
     state.counters["rows"] = f.list().recordCount();
 }
 BENCHMARK(BM_ContractSearchWeek)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A contract's search by the start of its renter's name (first name or surname), all dates.
+void BM_ContractSearchRenter(benchmark::State& state)
+{
+    Startup* p = program(state);
+    if (!p)
+        return;
+    TFormSozlesme_Ara f(p->context(), &p->mainWindow());
+    f.CheckBox1->setChecked(false);
+    f.renterBox->setText(QStringLiteral("Özdemir"));
+    const qint64 before = connection(*p).roundTrips();
+    for (auto _ : state) {
+        f.BitBtn3->click();
+        f.dxDBGrid1->tableView()->viewport()->repaint();
+    }
+    countTrips(state, *p, before);
+    state.counters["rows"] = f.list().recordCount();
+}
+BENCHMARK(BM_ContractSearchRenter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Who had a car: a stored contract's plate typed in small letters without spaces, at two minutes
+// of its rental (noon of its second day, and its return, where the next one may go out).
+struct Asked {
+    QString plate;
+    QDate day;
+    QTime time;
+};
+QList<Asked> askedAbout(Startup& p)
+{
+    db::Query q(connection(p), QStringLiteral("asked"));
+    q.setSql(
+        QStringLiteral("Select Arac_Plaka, Cikis_Tarihi, Donus_Tarihi, Donus_Saati From Sozlesme Where Kimlik=:K"));
+    q.setParam(QStringLiteral("K"), 150000);
+    q.open();
+    const QString plate = q.fieldByName(QStringLiteral("Arac_Plaka")).asString().toLower().remove(QLatin1Char(' '));
+    return {{plate, q.fieldByName(QStringLiteral("Cikis_Tarihi")).asDate().addDays(1), QTime(12, 0)},
+            {plate, q.fieldByName(QStringLiteral("Donus_Tarihi")).asDate(),
+             q.fieldByName(QStringLiteral("Donus_Saati")).asTime()}};
+}
+void BM_WhoHadIt(benchmark::State& state)
+{
+    Startup* p = program(state);
+    if (!p)
+        return;
+    const QList<Asked> asked = askedAbout(*p);
+    int n = 0;
+    int found = 0;
+    const qint64 before = connection(*p).roundTrips();
+    for (auto _ : state) {
+        const Asked& a = asked[n++ % 2];
+        found = int(search::whoHadIt(connection(*p), p->context().texts(), a.plate, a.day, a.time).size());
+    }
+    countTrips(state, *p, before);
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_WhoHadIt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same in the window: Enter in the time box, the list filled and painted.
+void BM_WhoHadIt_Window(benchmark::State& state)
+{
+    Startup* p = program(state);
+    if (!p)
+        return;
+    const QList<Asked> asked = askedAbout(*p);
+    TFormKim_Kullaniyordu f(p->context(), &p->mainWindow());
+    f.show();
+    f.plateBox->setText(asked[0].plate);
+    f.dayBox->setDate(asked[0].day);
+    f.timeBox->setText(asked[0].time.toString(QStringLiteral("HH:mm")));
+    const qint64 before = connection(*p).roundTrips();
+    for (auto _ : state) {
+        f.listHolders();
+        f.list->viewport()->repaint();
+    }
+    countTrips(state, *p, before);
+    state.counters["found"] = f.list->rowCount();
+}
+BENCHMARK(BM_WhoHadIt_Window)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Two stored values of a column, for a fill-in to alternate between.
 QStringList twoStored(Startup& p, const char* column)

@@ -111,6 +111,7 @@ S = lambda field: "[Sozlesme.%s]" % field     # a contract field
 F = lambda field: "[Firma_Bilgisi.%s]" % field
 A = lambda field: "[Kira_Aksesuar.%s]" % field
 MONEY = "#.0,0"
+PRICE = "#.0,0##"  # a daily rate or unit price: as many decimals (2 to 4) as make days x price = amount
 
 
 def letterhead(width, logo=(36, 19), name_size=13, narrow=False):
@@ -293,7 +294,7 @@ class PriceTable:
         self._line(b, r, [C(k) for k in ("Aciklama", "Hesaplama_T", "Birim", "Tutar")], head=True, fill=SHADE)
         r += self.row
         self._line(b, r, (C("Kira_Tutar"), S("Gun"), S("Gunluk"), S("Kira_Tutari")),
-                   fmts=(None, "days", MONEY, MONEY))
+                   fmts=(None, "days", PRICE, MONEY))
         return r + self.row - y
 
     def extra_bands(self, blank=False):
@@ -312,7 +313,7 @@ class PriceTable:
         # The mode and, when charged per day, the days: "Günlük 3 gün", "Sabit". On one line: a
         # break would part the count from its unit.
         self._line(d, 0, (E("Aciklama"), "%s %s" % (E("Hesaplama"), E("Gun")), E("Birim_Fiyat"), E("Tutar")),
-                   fmts=(None, "days", MONEY, MONEY), fits=(GROW, SHRINK, SHRINK, SHRINK))
+                   fmts=(None, "days", PRICE, MONEY), fits=(GROW, SHRINK, SHRINK, SHRINK))
         return [h, d]
 
     def totals(self, b, y, label_x=None):

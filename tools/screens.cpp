@@ -11,6 +11,7 @@
 #include "board/Filo_Tahtasi.h"
 #include "company/Firma_Bilgileri.h"
 #include "company/Sozlesme_Maddeleri.h"
+#include "contract/Uzat.h"
 #include "contract/Aciklama.h"
 #include "contract/Ev_Adresi.h"
 #include "contract/Sofor2.h"
@@ -20,6 +21,7 @@
 #include "controls/DbGrid.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
+#include "search/Kim_Kullaniyordu.h"
 #include "search/Kiralayan_Ara.h"
 #include "controls/DbEdit.h"
 #include "controls/DbMemo.h"
@@ -154,7 +156,12 @@ private slots:
             TFormSofor2 driver(w);
             TFormEv_Adresi address(w);
             TFormMemo notes(w);
-            const std::pair<QDialog*, const char*> sides[] = {{&driver, "driver2"}, {&address, "address"}, {&notes, "notes"}};
+            TFormUzat extend(s.context(),
+                             {q.fieldByName("Cikis_Tarihi").asDate(), q.fieldByName("Cikis_Saati").asTime(),
+                              q.fieldByName("Donus_Tarihi").asDate(), q.fieldByName("Donus_Saati").asTime()},
+                             &w);
+            const std::pair<QDialog*, const char*> sides[] = {
+                {&driver, "driver2"}, {&address, "address"}, {&notes, "notes"}, {&extend, "extend"}};
             for (const auto& [dialog, name] : sides) {
                 dialog->show();
                 QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -218,6 +225,15 @@ private slots:
             f.setContractPeriod(QDate(2026, 5, 10), QDate(2026, 5, 13));
             f.findChild<QLineEdit*>("Edit1")->setText("48 ABC");
             save(f, "search-vehicles");
+        }
+        {
+            // 48 ABC 123 on 11 May: on rent by one contract and reserved by another.
+            TFormKim_Kullaniyordu f(s.context(), &w);
+            f.plateBox->setText("48abc123");
+            f.dayBox->setDate(QDate(2026, 5, 11));
+            f.show();
+            f.listHolders();
+            save(f, "who-had-it");
         }
         {
             TFormAksesuarlar f(w);
@@ -298,6 +314,16 @@ private slots:
         f.DBEdit1->setFocus();
         QVERIFY(f.grab().save(dir + "/company" + tag + ".png"));
         f.close();
+        {
+            // As a new database's first start opens it.
+            ContractWindow fresh(options);
+            fresh.db.exec("UPDATE Firma_Bilgisi SET Vergi_Orani=NULL");
+            fresh.startup->dataModule().ADOQueryFirma_.close();
+            TFormFirma_Bilgisi first(fresh.context(), &fresh.w());
+            first.explainMissingDetails();
+            showActive(first);
+            QVERIFY(first.grab().save(dir + "/company-first-start" + tag + ".png"));
+        }
 
         TFormSozlesme_Madde m(cw.context(), &cw.w());
         showActive(m);

@@ -2,6 +2,7 @@
 
 #include "FontWarmUp.h"
 
+#include "company/Firma_Bilgileri.h"
 #include "controls/FileIcon.h"
 #include "controls/Guard.h"
 #include "controls/StandardIcon.h"
@@ -233,6 +234,24 @@ Startup::Startup(Opened opened) : m_ownedModule(std::move(opened.module)), m_dat
         // Started once the first frame is painted, so the check does not compete with it.
         m_mainWindow->installEventFilter(new AfterFirstPaint(m_mainWindow.get(), [this] { startChecks(); }));
     }
+}
+
+void Startup::askForCompanyDetailsWhenShown()
+{
+    m_mainWindow->installEventFilter(new AfterFirstPaint(m_mainWindow.get(), [this] { askForMissingCompanyDetails(); }));
+}
+
+void Startup::askForMissingCompanyDetails()
+{
+    const db::Connection& c = m_dataModule.ADOConnection1;
+    if (!c.isOpen() || c.isReadOnly() || m_dataModule.fileRefused() || m_dataModule.serverUnreachable())
+        return;
+    bool missing = false;
+    if (!ui::guarded(m_mainWindow.get(), [&] { missing = TFormFirma_Bilgisi::detailsMissing(m_context); }) || !missing)
+        return;
+    TFormFirma_Bilgisi form(m_context, m_mainWindow.get());
+    form.explainMissingDetails();
+    form.exec();
 }
 
 void Startup::startChecks()

@@ -43,6 +43,13 @@ public:
     ctx::AppContext& context() { return m_context; }
     // Runs the event loop until the checks after start-up (integrity, the day's backup) are done.
     void waitForStartChecks();
+    // Once the main window has shown its first frame, asks for missing company details (below).
+    // The program does; a test that starts the program does when it means to.
+    void askForCompanyDetailsWhenShown();
+    // A database whose company row has no name or no tax rate (a new one) would store contracts
+    // without tax and print them without a name: the company window opens, saying why, with the
+    // focus in its first box. Nothing on a file that may only be read, or without the database.
+    void askForMissingCompanyDetails();
     TFormSozlesme& mainWindow() { return *m_mainWindow; }
 
 private:

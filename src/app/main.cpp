@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("motavek"));
     QApplication::setWindowIcon(Startup::programIcon());
     Startup startup(QCoreApplication::applicationFilePath(), std::move(opening));
+    startup.askForCompanyDetailsWhenShown();
     startup.mainWindow().show();
     app::exitWhenShownIfAsked(startup.mainWindow());
     return QApplication::exec();

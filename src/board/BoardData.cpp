@@ -85,20 +85,7 @@ BoardData::BoardData(db::Connection& connection, const i18n::MessageTexts& texts
 {
 }
 
-RentalState BoardData::stateOf(const QString& text) const
-{
-    // Stored as typed in the state list: compare as the column does, without letter case.
-    auto same = [&](const QString& t) {
-        return !t.isEmpty() && db::SqlDialect::foldCase(t) == db::SqlDialect::foldCase(text);
-    };
-    if (same(m_texts.Kirada))
-        return RentalState::OnRent;
-    if (same(m_texts.Rezervasyon))
-        return RentalState::Reserved;
-    if (same(m_texts.Dondu))
-        return RentalState::Returned;
-    return RentalState::Other;
-}
+RentalState BoardData::stateOf(const QString& text) const { return ui::timeline::rentalStateOf(text, m_texts); }
 
 QList<Vehicle> BoardData::readVehicles() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/TimeLine.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -14,9 +16,8 @@ struct MessageTexts;
 
 namespace board {
 
-// A contract's state as the board colours it; the state column holds the text of the
-// database's language (MessageTexts::Kirada, Rezervasyon, Dondu).
-enum class RentalState { OnRent, Reserved, Returned, Other };
+// A contract's state as the board colours it (the vehicle planner colours alike).
+using RentalState = ui::timeline::RentalState;
 
 // One row of the board: a plate of the stored contracts, with the make and type of its latest one.
 struct Vehicle {

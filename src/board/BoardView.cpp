@@ -363,23 +363,7 @@ bool BoardView::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-QColor BoardView::fillOf(RentalState state, bool late)
-{
-    // The hues of the contract window's state list: on rent red, reserved blue, returned green.
-    if (late)
-        return QColor(255, 150, 60);
-    switch (state) {
-    case RentalState::OnRent:
-        return QColor(246, 180, 180);
-    case RentalState::Reserved:
-        return QColor(176, 204, 250);
-    case RentalState::Returned:
-        return QColor(186, 226, 186);
-    case RentalState::Other:
-        break;
-    }
-    return QColor(214, 214, 214);
-}
+QColor BoardView::fillOf(RentalState state, bool late) { return ui::timeline::stateFill(state, late); }
 
 void BoardView::paintRow(QPainter& p, int row, const QRectF& rect, double dayW, double left) const
 {

@@ -50,6 +50,20 @@ TFormFirma_Bilgisi::TFormFirma_Bilgisi(ctx::AppContext& context, QWidget* parent
     f.setPointSizeF(f.pointSizeF() + 2);
     title->setFont(f);
     box->addWidget(title);
+    LabelEksik = new QLabel(this);
+    LabelEksik->setObjectName(QStringLiteral("LabelEksik"));
+    LabelEksik->setTextFormat(Qt::PlainText);
+    LabelEksik->setWordWrap(true);
+    LabelEksik->setFrameShape(QFrame::StyledPanel);
+    LabelEksik->setMargin(6);
+    LabelEksik->setAutoFillBackground(true);
+    {
+        QPalette p = LabelEksik->palette();
+        p.setColor(QPalette::Window, QColor(255, 244, 206));
+        LabelEksik->setPalette(p);
+    }
+    LabelEksik->hide();
+    box->addWidget(LabelEksik);
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
@@ -122,9 +136,10 @@ TFormFirma_Bilgisi::TFormFirma_Bilgisi(ctx::AppContext& context, QWidget* parent
     box->addSpacing(4);
     box->addLayout(bottom);
 
-    // The address is reached in its place in the layout; the backup comes last.
-    ui::setTabChain(this, {BitBtn1, BitBtn2, BitBtn3, DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBMemo1, DBEdit6,
-                           DBEdit7, DBImage1, DBEdit8, DBEdit9, BitBtn4});
+    // Down the window as it reads: the boxes from the company's name on, the logo and its
+    // buttons, the backup, then Close.
+    ui::setTabChain(this, {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBMemo1, DBEdit6, DBEdit7, DBEdit8, DBEdit9,
+                           DBImage1, BitBtn1, BitBtn2, BitBtn4, BitBtn3});
     ui::KeyNavigator::install(this);
 
     auto click = [this](QPushButton* b, void (TFormFirma_Bilgisi::*handler)()) {
@@ -136,8 +151,32 @@ TFormFirma_Bilgisi::TFormFirma_Bilgisi(ctx::AppContext& context, QWidget* parent
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::accept);
 
     ui::guarded(this, [this] { FormCreate(); });
+    fitHeight();
+    // Typing starts in the company's name, never on a button (a typed name must not open the
+    // logo's file dialog).
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormFirma_Bilgisi::fitHeight()
+{
     setFixedSize(QSize(560, sizeHint().height()).expandedTo(QSize(560, minimumSizeHint().height())));
-    BitBtn1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormFirma_Bilgisi::detailsMissing(ctx::AppContext& context)
+{
+    db::Query& row = context.DataModule1.ADOQueryFirma_;
+    if (!row.isActive())
+        row.open();
+    return row.isEmpty() || row.fieldByName(QStringLiteral("Firma_Adi")).asString().trimmed().isEmpty()
+           || row.fieldByName(QStringLiteral("Vergi_Orani")).isNull();
+}
+
+void TFormFirma_Bilgisi::explainMissingDetails()
+{
+    LabelEksik->setText(text("Firma_Bilgisi_Eksik"));
+    LabelEksik->show();
+    fitHeight();
+    DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormFirma_Bilgisi::FormCreate()

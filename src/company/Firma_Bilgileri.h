@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace ctx {
@@ -64,12 +65,21 @@ public:
     // `lookup`.
     static QString choosePicture(QWidget* parent, const ui::Lookup& lookup = {});
 
+    // True when the company row lacks what contracts need of it: a name or a tax rate (a new
+    // database's empty row, or no row at all).
+    static bool detailsMissing(ctx::AppContext& context);
+    // Says at the top why the window opened by itself: the details a new database lacks.
+    void explainMissingDetails();
+
+    QLabel* LabelEksik = nullptr; // the line saying what is missing, hidden unless it is
+
 public slots:
     // Stores the company row before closing; a refused store keeps the window open.
     void done(int result) override;
 
 private:
     void FormCreate();
+    void fitHeight();
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn4Click();

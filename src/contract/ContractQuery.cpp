@@ -13,9 +13,12 @@ void setUpContractQuery(const ContractQueries& queries, db::DataSource& contract
     contract.setSql(QStringLiteral("Select Top 1 * From Sozlesme Where Kimlik=0"));
     contract.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
     contract.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
+    // Every amount as money; the daily rate with the decimals it needs to give the rent (up to
+    // four); the tax rate as the number it is ("20", "8,5").
     for (const char* money :
-         {"Gunluk", "Kira_Tutari", "Ek_Tutar", "Vergi", "Genel_Toplam", "Ek1", "Ek2", "Ek3", "Ek4", "Vergi_Oran"})
+         {"Kira_Tutari", "Ek_Tutar", "Toplam", "Vergi", "Genel_Toplam", "Ek1", "Ek2", "Ek3", "Ek4", "Ek5"})
         contract.setDisplayFormat(QLatin1String(money), QStringLiteral("#.0,0"));
+    contract.setDisplayFormat(QStringLiteral("Gunluk"), QStringLiteral("#.0,0##"));
     contract.onNewRecord = events.newRecord;
     contract.beforePost = events.beforePost;
     contract.afterPost = events.afterPost;

@@ -5,6 +5,7 @@
 #include "Ev_Adresi.h"
 #include "Sofor2.h"
 #include "Sozlesme_Ek_Bedel.h"
+#include "Uzat.h"
 #include "Warnings.h"
 #include "context/AppContext.h"
 #include "company/Firma_Bilgileri.h"
@@ -24,12 +25,16 @@
 #include "controls/StandardIcon.h"
 #include "controls/TabChain.h"
 #include "data/DataModule.h"
+#include "db/DbError.h"
+#include "db/Field.h"
 #include "db/Transaction.h"
 #include "i18n/Language.h"
+#include "i18n/Translatable.h"
 #include "print/ContractReport.h"
 #include "board/Filo_Tahtasi.h"
 #include "search/Arac_Ara.h"
 #include "search/Kefil_Ara.h"
+#include "search/Kim_Kullaniyordu.h"
 #include "search/Kiralayan_Ara.h"
 #include "search/Sozlesme_Ara.h"
 
@@ -122,6 +127,17 @@ struct Group {
 
     void addWide(QWidget* w) { form->addWidget(w, row++, 0, 1, 2); }
 
+    // A row whose caption is a widget of its own.
+    void addCaptioned(QWidget* caption, QWidget* control)
+    {
+        form->addWidget(caption, row, 0);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(control, 1);
+        form->addLayout(line, row, 1);
+        ++row;
+    }
+
     void addSeparator()
     {
         auto* line = new QFrame(frame);
@@ -137,6 +153,68 @@ T* named(T* w, const char* name)
     w->setObjectName(QLatin1String(name));
     return w;
 }
+
+// A tax rate box: a percentage from 0 to 100, else the text is refused as a number box refuses
+// letters (said, the focus stays, Escape gives the rate back).
+class RateEdit : public ui::DbEdit {
+public:
+    RateEdit(QWidget* parent, std::function<QString()> refusal) : ui::DbEdit(parent), m_refusal(std::move(refusal)) { }
+
+protected:
+    QString pendingText() const override
+    {
+        QString text = ui::DbEdit::pendingText();
+        const db::Field* rate = field();
+        if (!rate || text.trimmed().isEmpty())
+            return text;
+        const QVariant value = rate->parseText(text); // not a number: refused there
+        if (!value.isNull() && (value.toDouble() < 0 || value.toDouble() > 100))
+            throw db::DbError(m_refusal().arg(text.trimmed()));
+        return text;
+    }
+
+private:
+    std::function<QString()> m_refusal;
+};
+
+// The tax caption with the contract's own rate in it, where its text has "%1": "KDV %[20]",
+// "Tax [20]%". The rate is a box: a tax-exempt renter's contract takes 0.
+class TaxCaption : public QWidget, public i18n::Translatable {
+public:
+    TaxCaption(QWidget* parent, ui::DbEdit* rateBox, ui::DbEdit* taxBox, const QColor& colour)
+        : QWidget(parent), m_box(rateBox), m_tax(taxBox)
+    {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        m_before = captionLabel(QStringLiteral("Vergi_Orani_Baslik"), this, false, true, colour);
+        m_after = captionLabel(QString(), this, false, true, colour);
+        rateBox->setParent(this);
+        line->addWidget(m_before);
+        line->addWidget(rateBox);
+        line->addWidget(m_after);
+        line->addStretch(1);
+        m_before->setBuddy(rateBox);
+    }
+
+    void translateCaptions(const std::function<QString(const QString&)>& lookup) override
+    {
+        const QString text = lookup(QStringLiteral("Vergi_Orani_Baslik"));
+        const qsizetype at = text.indexOf(QLatin1String("%1"));
+        m_before->setText(at < 0 ? text + QLatin1Char(' ') : text.left(at));
+        m_after->setText(at < 0 ? QString() : text.mid(at + 2));
+        // A message about the box names it by what it holds.
+        m_box->setAccessibleName(lookup(QStringLiteral("Vergi_Oran")));
+        m_box->setToolTip(lookup(QStringLiteral("Vergi_Orani_Ipucu")));
+        m_tax->setAccessibleName(lookup(QStringLiteral("Vergi")));
+    }
+
+private:
+    ui::DbEdit* m_box;
+    ui::DbEdit* m_tax; // the amount beside the caption
+    QLabel* m_before = nullptr;
+    QLabel* m_after = nullptr;
+};
 
 } // namespace
 
@@ -381,6 +459,11 @@ void TFormSozlesme::buildWindow()
     DBEdit25->setReadOnly(true);
     DBEdit25->setTint(ui::computedTint());
     DBEdit26 = edit("DBEdit26", "Toplam");
+    DBEdit30 = named(new RateEdit(content, [this] { return Ceviri_Bul(QStringLiteral("Vergi_Orani_Gecersiz")); }),
+                     "DBEdit30");
+    DBEdit30->bind(&DSSozlesme, QStringLiteral("Vergi_Oran"));
+    DBEdit30->setAlignment(Qt::AlignRight);
+    DBEdit30->setFixedWidth(DBEdit30->fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 12);
     DBEdit27 = edit("DBEdit27", "Vergi");
     DBEdit27->setReadOnly(true);
     DBEdit27->setTint(ui::computedTint());
@@ -397,7 +480,7 @@ void TFormSozlesme::buildWindow()
     money.add(QStringLiteral("Ek_Masraflar"), {DBEdit25});
     money.addSeparator();
     money.add(QStringLiteral("Toplam_Tutar"), {DBEdit26}, false, true, blue);
-    money.add(QStringLiteral("Vergi"), {DBEdit27}, false, true, blue);
+    money.addCaptioned(named(new TaxCaption(content, DBEdit30, DBEdit27, blue), "VergiBaslik"), DBEdit27);
     money.add(QStringLiteral("Genel_Toplam"), {DBEdit28}, false, true, blue);
     {
         QFont f = DBEdit28->font();
@@ -440,6 +523,7 @@ void TFormSozlesme::buildWindow()
     BitBtn1 = command(commands, "BitBtn1", "Yeni", QStyle::SP_FileIcon);
     BitBtn2 = command(commands, "BitBtn2", "Kaydet", QStyle::SP_DialogSaveButton);
     BitBtn3 = command(commands, "BitBtn3", "Degistir", QStyle::SP_FileDialogDetailedView);
+    BitBtn18 = command(commands, "BitBtn18", "Uzat", QStyle::SP_MediaSeekForward);
     BitBtn4 = command(commands, "BitBtn4", "Sil", QStyle::SP_TrashIcon);
     BitBtn5 = command(commands, "BitBtn5", "Iptal", QStyle::SP_DialogCancelButton);
     BitBtn14 = command(commands, "BitBtn14", "Ekipmanlar", QStyle::SP_DirIcon);
@@ -466,8 +550,8 @@ void TFormSozlesme::buildWindow()
         m_modeLabel->setFont(f);
     }
     commandBox->addWidget(m_modeLabel);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn17, BitBtn10,
-                           BitBtn9, BitBtn7, BitBtn8})
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn18, BitBtn4, BitBtn5, BitBtn14, BitBtn12, BitBtn6, BitBtn17,
+                           BitBtn10, BitBtn9, BitBtn7, BitBtn8})
         commandBox->addWidget(b);
     commandBox->addStretch(1);
     m_statusLabel = named(new QLabel(commands), "LabelDurum");
@@ -479,14 +563,16 @@ void TFormSozlesme::buildWindow()
 
     // Tab order: the commands, then the groups in their order, the notes button last.
     ui::setTabChain(this,
-                    {BitBtn1,     BitBtn2,       BitBtn3,       BitBtn4,       BitBtn5,       BitBtn6,       BitBtn17,
-                     BitBtn7,     BitBtn8,       BitBtn9,       BitBtn10,      BitBtn11,      BitBtn14,      DBEdit1,
-                     DBEdit2,     DBEdit3,       DBEdit7,       DBMemo1,       BitBtn16,      DBEdit6,       DBEdit4,
-                     DBEdit5,     dxDBDateEdit1, DBEdit8,       DBEdit9,       dxDBDateEdit2, dxDBDateEdit5, BitBtn15,
-                     DBEdit11,    DBEdit14,      DBMemo2,       dxDBDateEdit3, dxDBTimeEdit1, DBEdit10,      DBEdit18,
-                     DBEdit21,    DBEdit23,      dxDBDateEdit4, dxDBTimeEdit2, DBEdit20,      DBEdit19,      DBEdit22,
-                     DBComboBox1, DBEdit12,      DBEdit13,      DBEdit15,      DBEdit16,      DBEdit17,      DBEdit29,
-                     DBEdit24,    BitBtn13,      DBEdit25,      DBEdit26,      DBEdit27,      DBEdit28,      BitBtn12});
+                    {BitBtn1,       BitBtn2,       BitBtn3,       BitBtn18,      BitBtn4,       BitBtn5,
+                     BitBtn6,       BitBtn17,      BitBtn7,       BitBtn8,       BitBtn9,       BitBtn10,
+                     BitBtn11,      BitBtn14,      DBEdit1,       DBEdit2,       DBEdit3,       DBEdit7,
+                     DBMemo1,       BitBtn16,      DBEdit6,       DBEdit4,       DBEdit5,       dxDBDateEdit1,
+                     DBEdit8,       DBEdit9,       dxDBDateEdit2, dxDBDateEdit5, BitBtn15,      DBEdit11,
+                     DBEdit14,      DBMemo2,       dxDBDateEdit3, dxDBTimeEdit1, DBEdit10,      DBEdit18,
+                     DBEdit21,      DBEdit23,      dxDBDateEdit4, dxDBTimeEdit2, DBEdit20,      DBEdit19,
+                     DBEdit22,      DBComboBox1,   DBEdit12,      DBEdit13,      DBEdit15,      DBEdit16,
+                     DBEdit17,      DBEdit29,      DBEdit24,      BitBtn13,      DBEdit25,      DBEdit26,
+                     DBEdit30,      DBEdit27,      DBEdit28,      BitBtn12});
     // The tinted boxes stay in the chain without a Tab stop: Tab passes them by, and Tab out of
     // one reached by a click goes on to the control after it.
 
@@ -501,6 +587,7 @@ void TFormSozlesme::buildWindow()
     click(BitBtn3, &TFormSozlesme::BitBtn3Click);
     click(BitBtn4, &TFormSozlesme::BitBtn4Click);
     click(BitBtn5, &TFormSozlesme::BitBtn5Click);
+    click(BitBtn18, &TFormSozlesme::BitBtn18Click);
     click(BitBtn11, &TFormSozlesme::BitBtn11Click);
     click(BitBtn14, &TFormSozlesme::BitBtn14Click);
     click(BitBtn13, &TFormSozlesme::BitBtn13Click);
@@ -536,6 +623,7 @@ void TFormSozlesme::buildWindow()
     onExit(DBEdit29, &contract::Pricing::dailyRateLeft);
     onExit(DBEdit24, &contract::Pricing::rentLeft);
     onExit(DBEdit26, &contract::Pricing::totalLeft);
+    onExit(DBEdit30, &contract::Pricing::taxRateLeft);
 
     // The same car twice at the same time: asked whichever way the plate or the dates came, after
     // the rules above have moved the dates.
@@ -625,7 +713,7 @@ void TFormSozlesme::DSSozlesmeStateChange()
     for (QPushButton* b : goingOff)
         b->setEnabled(false);
     if (m_readOnly) {
-        for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn18, BitBtn4})
             b->setEnabled(false);
     }
 }
@@ -718,6 +806,51 @@ void TFormSozlesme::BitBtn5Click()
 }
 
 void TFormSozlesme::BitBtn11Click() { close(); }
+
+void TFormSozlesme::BitBtn18Click()
+{
+    const bool editing = ADOQuerySozlesme.isEditing();
+    if (!ADOQuerySozlesme.isActive() || (!editing && ADOQuerySozlesme.isEmpty()))
+        return; // no contract shown
+    auto field = [this](const char* name) -> db::Field& { return ADOQuerySozlesme.fieldByName(QLatin1String(name)); };
+    const auto timeOf = [&](const char* name) { return field(name).isNull() ? QTime() : field(name).asTime(); };
+    const auto dateOf = [&](const char* name) {
+        const QDate d = field(name).asDate();
+        return db::isZeroDate(d) ? QDate() : d;
+    };
+    const TFormUzat::Rental rental {dateOf("Cikis_Tarihi"), timeOf("Cikis_Saati"), dateOf("Donus_Tarihi"),
+                                    timeOf("Donus_Saati")};
+    if (!rental.out.isValid()) {
+        // No out date, no days to count: said as the soft warning says it.
+        ui::prompts().message(this, Ceviri_Bul(QStringLiteral("Uzat_Baslik")),
+                              Ceviri_Bul(QStringLiteral("Uyari_Tarih_Bos")), ui::Icon::Warning);
+        dxDBDateEdit3->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    TFormUzat form(m_context, rental, this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    // The notes say so, with today's date: checked before anything changes, so a note that
+    // does not fit leaves the contract as it was.
+    const QString from = rental.back.isValid() ? TFormUzat::dayText(rental.back, rental.backTime) : QString();
+    const QString note = Ceviri_Bul(QStringLiteral("Uzatma_Notu"))
+                             .arg(fmt::date(clock().date()), from,
+                                  TFormUzat::dayText(form.newDate(), form.newTime()));
+    const QString notes = field("Aciklama").asString();
+    const QString withNote = notes.isEmpty() ? note : notes + QLatin1Char('\n') + note;
+    const int room = field("Aciklama").size();
+    if (room > 0 && withNote.size() > room) {
+        ui::prompts().message(this, Ceviri_Bul(QStringLiteral("Uzat_Baslik")),
+                              Ceviri_Bul(QStringLiteral("Uzatma_Notu_Sigmiyor")).arg(room).arg(note),
+                              ui::Icon::Warning);
+        return;
+    }
+    if (!editing)
+        ADOQuerySozlesme.edit();
+    m_pricing.extendTo(form.newDate(), form.newTime());
+    field("Aciklama").setAsString(withNote);
+    setStatus(Ceviri_Bul(QStringLiteral("Uzatildi_Durum")).arg(TFormUzat::dayText(form.newDate(), form.newTime())));
+}
 
 void TFormSozlesme::BitBtn13Click()
 {
@@ -813,9 +946,18 @@ bool TFormSozlesme::eventFilter(QObject* watched, QEvent* event)
 void TFormSozlesme::BitBtn6Click()
 {
     TFormSozlesme_Ara form(m_context, this);
-    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+    if (form.exec() == QDialog::Accepted && form.chosenContract() > 0)
+        openChosen(form.chosenContract());
+}
+
+void TFormSozlesme::whoHadItKey()
+{
+    // As the contract search: another contract is not opened over one being typed.
+    if (!BitBtn6->isEnabled())
         return;
-    openChosen(form.ADOQuerySozlesme_Ara.fieldByName(QStringLiteral("Kimlik")).asInteger());
+    TFormKim_Kullaniyordu form(m_context, this);
+    if (form.exec() == QDialog::Accepted && form.chosenContract() > 0)
+        openChosen(form.chosenContract());
 }
 
 void TFormSozlesme::openChosen(qint64 kimlik)
@@ -922,7 +1064,15 @@ void TFormSozlesme::SpeedButton1Click()
     form.DateTimePicker1->setDate(db::isZeroDate(out) ? clock().date() : out);
     if (!db::isZeroDate(out) && !db::isZeroDate(back))
         form.setContractPeriod(out, back);
-    if (form.exec() != QDialog::Accepted || !form.hasChoice())
+    // A rental's bar opens its contract, but not over a contract being typed.
+    form.setOpensContracts(!ADOQuerySozlesme.isEditing());
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (form.chosenContract() > 0) {
+        openChosen(form.chosenContract());
+        return;
+    }
+    if (!form.hasChoice())
         return;
     const QString plate = form.ADOQueryArac.fieldByName(QStringLiteral("Arac_Plaka")).asString();
     if (!vehicleFree(plate))
@@ -1059,6 +1209,7 @@ void TFormSozlesme::installShortcuts()
         {BitBtn1, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
         {BitBtn2, {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)}},
         {BitBtn3, {QKeySequence(Qt::CTRL | Qt::Key_D)}},
+        {BitBtn18, {QKeySequence(Qt::CTRL | Qt::Key_U)}},
         {BitBtn6, {QKeySequence(Qt::Key_F3)}},
         {BitBtn17, {QKeySequence(Qt::Key_F6)}},
         {BitBtn10, {QKeySequence(Qt::CTRL | Qt::Key_P)}},
@@ -1078,6 +1229,10 @@ void TFormSozlesme::installShortcuts()
         }
         m_shortcutTips.append({button, shown.join(QStringLiteral(", "))});
     }
+    // Who had a car at a given minute (a fine, a toll), beside the contract search's F3.
+    auto* whoHadIt = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    whoHadIt->setContext(Qt::WindowShortcut);
+    connect(whoHadIt, &QShortcut::activated, this, [this] { ui::guarded(this, [this] { whoHadItKey(); }); });
     // Escape is the Cancel command, which asks before it drops typing: one stray key must not
     // throw a contract away. A box with typed text takes Escape first (it restores the box).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -130,12 +130,14 @@ public:
     QPushButton* BitBtn13 = nullptr;
     ui::DbEdit* DBEdit25 = nullptr;
     ui::DbEdit* DBEdit26 = nullptr;
+    ui::DbEdit* DBEdit30 = nullptr; // the contract's own tax rate, inside the tax caption
     ui::DbEdit* DBEdit27 = nullptr;
     ui::DbEdit* DBEdit28 = nullptr;
     // Commands
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn18 = nullptr; // extend the rental
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;
     QPushButton* BitBtn14 = nullptr;
@@ -166,6 +168,9 @@ private:
     void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    // Extend: a new return asked for; the daily rate stays, days, rent and totals follow, and
+    // the notes say so. Starts an edit of a shown contract; the clerk stores as usual.
+    void BitBtn18Click();
     // Something was typed into the pending edit (written, or still in the box being typed in).
     bool hasTyping() const;
     // Closing with typing asks whether to store it: Yes stores (a refused store stays), No drops
@@ -173,6 +178,8 @@ private:
     bool mayClose();
     void BitBtn11Click();
     void BitBtn6Click();
+    // Shift+F3: who had a car at a given minute; the contract chosen there is opened.
+    void whoHadItKey();
     void BitBtn17Click();
     // Shows a contract chosen in another window (the contract search, the board).
     void openChosen(qint64 kimlik);

@@ -6,7 +6,7 @@
 
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -58,10 +58,16 @@ void DbImage::reload()
     update();
 }
 
-void DbImage::paintEvent(QPaintEvent* event)
+void DbImage::paintEvent(QPaintEvent*)
 {
-    QFrame::paintEvent(event);
     QPainter p(this);
+    // The frame of a one-line box, which shows the focus as every box does.
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = frameWidth();
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &p, this);
     const QRect area = contentsRect().adjusted(3, 3, -3, -3);
     if (!m_image.isNull() && area.isValid()) {
         QSize size = m_image.size();
@@ -72,12 +78,6 @@ void DbImage::paintEvent(QPaintEvent* event)
         target.moveCenter(area.center());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_image);
-    }
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = contentsRect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
 }
 

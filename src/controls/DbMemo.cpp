@@ -4,6 +4,9 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace ui {
@@ -12,6 +15,23 @@ DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(this, *this, Fi
 {
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, &m_link, &FieldLink::textChanged);
+}
+
+bool DbMemo::event(QEvent* event)
+{
+    // The frame as a one-line box draws it, with the focus shown: the frame of a scroll area
+    // never shows where the typing goes.
+    if (event->type() == QEvent::Paint && frameShape() != QFrame::NoFrame) {
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        option.initFrom(this);
+        option.lineWidth = frameWidth();
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &painter, this);
+        return true;
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void DbMemo::bind(db::DataSource* source, const QString& fieldName) { m_link.bind(source, fieldName); }

@@ -26,6 +26,7 @@ public:
     QColor tint() const { return m_tint; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
@@ -95,6 +96,30 @@ QRect Planner::itemRect(qint64 key) const
             return b.rect.toAlignedRect();
     }
     return QRect();
+}
+
+qint64 Planner::itemAt(const QPoint& pos) const
+{
+    if (!lanesArea().contains(pos))
+        return 0; // under the day header or the plate: no bar is seen there
+    const QList<Bar> bars = layoutBars();
+    // Drawn last is on top.
+    for (auto it = bars.crbegin(); it != bars.crend(); ++it) {
+        if (it->rect.contains(pos))
+            return it->item.key;
+    }
+    return 0;
+}
+
+void Planner::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const qint64 key = itemAt(event->position().toPoint());
+    if (key == 0) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    emit itemActivated(key);
 }
 
 void Planner::scrollToItem(qint64 key)
@@ -246,9 +271,10 @@ void Planner::paintEvent(QPaintEvent*)
     // The rentals, scrolled under the day header.
     p.setClipRect(lanesArea());
     for (const Bar& bar : layoutBars()) {
-        const QColor fill = bar.lane % 2 ? QColor(255, 214, 153) : QColor(173, 214, 255);
-        timeline::paintBar(p, bar.rect, fill, QStringLiteral("%1 · %2").arg(bar.item.subject).arg(bar.item.key),
-                           bar.item.notes, font(), pal.text().color());
+        // Coloured by state as on the fleet board, so a glance tells on rent from reserved.
+        timeline::paintBar(p, bar.rect, timeline::stateFill(bar.item.state, bar.item.late),
+                           QStringLiteral("%1 · %2").arg(bar.item.subject).arg(bar.item.key), bar.item.notes, font(),
+                           QColor(20, 20, 20), bar.item.late);
     }
 }
 

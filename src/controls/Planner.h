@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TimeLine.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,12 +18,15 @@ struct PlannerItem {
     QDate end;
     QString subject; // the rental state
     QString notes;   // the driver
+    timeline::RentalState state = timeline::RentalState::Other; // the bar's colour
+    bool late = false; // still on rent after its return: marked as the fleet board marks it
 };
 
 // A time line of one row: one cell per day over a period, weekends shaded, each rental a bar
 // from its start to its end day, overlapping bars stacked. When the stack is taller than the
 // planner, its lanes scroll under the fixed day header (wheel or scroll bar), so every rental
-// can be seen. Read-only.
+// can be seen. Bars are coloured by their state as on the fleet board. Nothing is written back:
+// a double-click on a bar only says which rental it is.
 class Planner : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +50,8 @@ public:
     int laneCount() const;
     // Where the bar of rental `key` is drawn now (scrolling included), invalid when not drawn.
     QRect itemRect(qint64 key) const;
+    // The rental whose bar is drawn at `pos` (the top one where bars meet); 0 for none.
+    qint64 itemAt(const QPoint& pos) const;
     // The part of the planner the lanes show through, below the day header.
     QRect lanesArea() const;
     // Scrolls the lanes so the bar of rental `key` is in view.
@@ -54,10 +61,15 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // A double-click on the bar of rental `key`.
+    void itemActivated(qint64 key);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -1,5 +1,8 @@
 #include "TimeLine.h"
 
+#include "db/SqlDialect.h"
+#include "i18n/MessageTexts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -9,6 +12,37 @@
 #include <numeric>
 
 namespace ui::timeline {
+
+RentalState rentalStateOf(const QString& text, const i18n::MessageTexts& texts)
+{
+    // Stored as chosen in the state list: compared as the column does, without letter case.
+    const QString folded = db::SqlDialect::foldCase(text);
+    auto same = [&](const QString& t) { return !t.isEmpty() && db::SqlDialect::foldCase(t) == folded; };
+    if (same(texts.Kirada))
+        return RentalState::OnRent;
+    if (same(texts.Rezervasyon))
+        return RentalState::Reserved;
+    if (same(texts.Dondu))
+        return RentalState::Returned;
+    return RentalState::Other;
+}
+
+QColor stateFill(RentalState state, bool late)
+{
+    if (late)
+        return QColor(255, 150, 60);
+    switch (state) {
+    case RentalState::OnRent:
+        return QColor(246, 180, 180);
+    case RentalState::Reserved:
+        return QColor(176, 204, 250);
+    case RentalState::Returned:
+        return QColor(186, 226, 186);
+    case RentalState::Other:
+        break;
+    }
+    return QColor(214, 214, 214);
+}
 
 QList<int> stackLanes(const QList<Span>& spans)
 {

@@ -11,11 +11,27 @@ class QFont;
 class QPainter;
 class QPalette;
 
+namespace i18n {
+struct MessageTexts;
+}
+
 namespace ui {
 
 // What the vehicle planner and the fleet board draw alike: day columns over a period, weekends
 // shaded, today marked, rentals as bars stacked in lanes where they overlap.
 namespace timeline {
+
+// A contract's state as the time lines colour it; the state column holds the text of the
+// database's language (MessageTexts::Kirada, Rezervasyon, Dondu).
+enum class RentalState { OnRent, Reserved, Returned, Other };
+
+// The state a stored state text names, compared as the column compares (letter case folded);
+// Other for any other text.
+RentalState rentalStateOf(const QString& text, const i18n::MessageTexts& texts);
+
+// A bar's colour: the hues of the contract window's state list (on rent red, reserved blue,
+// returned green), a late one orange.
+QColor stateFill(RentalState state, bool late = false);
 
 // A stretch of time on the line; a bar from `from` to `to` (either order).
 struct Span {

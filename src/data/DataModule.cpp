@@ -219,8 +219,12 @@ void TDataModule1::Indeks_Ekle()
                 << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(m.captured(1), table, m.captured(3));
     }
     // Plates are looked up by their key, whatever spaces and case they were typed with.
-    if (!present.contains(db::plate::keyIndexName(), Qt::CaseInsensitive) && !Tablo_Eksik(QStringLiteral("Sozlesme")))
-        missing << db::plate::keyIndexStatement(ADOConnection1.engine());
+    const QStringList plateIndexes = db::plate::keyIndexNames();
+    const QStringList plateStatements = db::plate::keyIndexStatements(ADOConnection1.engine());
+    for (int i = 0; i < plateIndexes.size(); ++i) {
+        if (!present.contains(plateIndexes[i], Qt::CaseInsensitive) && !Tablo_Eksik(QStringLiteral("Sozlesme")))
+            missing << plateStatements[i];
+    }
     if (missing.isEmpty())
         return;
     db::Transaction t(ADOConnection1);

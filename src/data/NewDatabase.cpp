@@ -108,7 +108,8 @@ void writeLayout(db::Connection& connection)
     for (const QString& s : db::SqlDialect::engineSetup(engine) + db::SqlDialect::schemaFor(schemaStatements(), engine))
         connection.execute(s);
     // An index on an expression that differs between the engines: not in the shared layout text.
-    connection.execute(db::plate::keyIndexStatement(engine));
+    for (const QString& s : db::plate::keyIndexStatements(engine))
+        connection.execute(s);
 }
 
 qint64 writeLanguageRows(db::Connection& connection, const QList<LanguageRow>& rows, bool english, const QSet<QString>& skip)

@@ -5,18 +5,49 @@
 
 namespace fmt {
 
-QString money(double value, const QLocale& locale)
+double rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    // Beyond 2^52 a double holds no fraction to round.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0)
+        return value;
+    // A double stands for the decimal typed or meant to within a few units of its last place
+    // (about 1e-16 of it); a nudge far above that and far below any real difference puts a
+    // half where it belongs.
+    const double nudge = std::fabs(scaled) * 1e-13;
+    const double whole = std::round(scaled + (scaled < 0 ? -nudge : nudge));
+    return whole == 0 ? 0.0 : whole / scale;
+}
+
+namespace {
+
+QString fixed(double value, int decimals, const QLocale& locale)
 {
     if (!std::isfinite(value))
         return locale.toString(value);
-    QString s = locale.toString(std::fabs(value), 'f', 2);
+    const double r = rounded(value, decimals);
+    QString s = locale.toString(std::fabs(r), 'f', decimals);
     const QString zeroLead = locale.zeroDigit() + locale.decimalPoint();
     if (s.startsWith(zeroLead))
         s.remove(0, locale.zeroDigit().size());
-    const bool isZero = std::fabs(value) < 0.005;
-    if (value < 0 && !isZero)
+    if (r < 0)
         s.prepend(locale.negativeSign());
     return s;
+}
+
+} // namespace
+
+QString money(double value, const QLocale& locale) { return fixed(value, 2, locale); }
+
+QString price(double value, const QLocale& locale)
+{
+    // The fewest decimals from two to four that show the value as it is to the fourth.
+    const double four = rounded(value, 4);
+    int decimals = 2;
+    while (decimals < 4 && rounded(four, decimals) != four)
+        ++decimals;
+    return fixed(four, decimals, locale);
 }
 
 QString plainNumber(double value, const QLocale& locale)
@@ -133,6 +164,8 @@ QString number(double value, const QString& format, const QLocale& locale)
 {
     if (format == QLatin1String("#.0,0"))
         return money(value, locale);
+    if (format == QLatin1String("#.0,0##"))
+        return price(value, locale);
     return plainNumber(value, locale);
 }
 

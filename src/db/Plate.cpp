@@ -57,10 +57,15 @@ QString keyOf(const QString& column, Engine engine)
 
 QString keyIndexName() { return QStringLiteral("Sozlesme_Plaka_Anahtar_Inx"); }
 
-QString keyIndexStatement(Engine engine)
+QStringList keyIndexNames() { return {keyIndexName(), QStringLiteral("Sozlesme_Plaka_Anahtar_Cikis_Inx")}; }
+
+QStringList keyIndexStatements(Engine engine)
 {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Sozlesme ((%2), Kimlik)")
-        .arg(keyIndexName(), keyOf(QStringLiteral("Arac_Plaka"), engine));
+    const QString key = keyOf(QStringLiteral("Arac_Plaka"), engine);
+    const QStringList names = keyIndexNames();
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Sozlesme ((%2), Kimlik)").arg(names[0], key),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Sozlesme ((%2), Cikis_Tarihi, Donus_Tarihi)")
+                .arg(names[1], key)};
 }
 
 } // namespace db::plate

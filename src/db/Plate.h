@@ -21,8 +21,10 @@ QString key(const QString& plate);
 // writes the file). An index on the same expression serves "<this> = :key".
 QString keyOf(const QString& column, Engine engine);
 
-// The index of the plate's key on the contracts (with the number, newest first along it).
+// The indexes of the plate's key on the contracts: with the number (a car's latest contract),
+// and with the out and return dates (the car's rentals around a day, read from the index).
 QString keyIndexName();
-QString keyIndexStatement(Engine engine);
+QStringList keyIndexNames();
+QStringList keyIndexStatements(Engine engine);
 
 } // namespace db::plate

@@ -378,6 +378,7 @@ void DesignerProperties::buildObject()
 
     m_format = choiceBox({{QStringLiteral("As it is"), QString()},
                           {QStringLiteral("Money (#.0,0)"), QStringLiteral("#.0,0")},
+                          {QStringLiteral("Unit price (#.0,0##)"), QStringLiteral("#.0,0##")},
                           {QStringLiteral("Date"), QStringLiteral("date")},
                           {QStringLiteral("Time (hh:mm)"), QStringLiteral("hh:mm")},
                           {QStringLiteral("Day count (3 days)"), QStringLiteral("days")},

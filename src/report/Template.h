@@ -123,7 +123,7 @@ struct ReportObject {
     bool wordWrap = true;
     int frame = NoFrame;
     double lineWidthMm = 0.2;
-    QString format; // "#.0,0" money, "date", "hh:mm"
+    QString format; // "#.0,0" money, "#.0,0##" price, "date", "hh:mm", "days", "percent"
     bool keepAspect = true;
     // Text and rich text: the box is as tall as its content (never less than designed), and
     // the band makes room for it (see Template). Such an object may continue on the next page.

@@ -128,13 +128,13 @@ QString formatValue(const QVariant& value, const QString& format, const QLocale&
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (format == QLatin1String("#.0,0")) {
-        if (isNumber(value))
-            return fmt::money(value.toDouble(), locale);
+    if (format == QLatin1String("#.0,0") || format == QLatin1String("#.0,0##")) {
         double d = 0;
-        if (fmt::parseNumber(asText(value), &d, locale))
-            return fmt::money(d, locale);
-        return asText(value);
+        if (isNumber(value))
+            d = value.toDouble();
+        else if (!fmt::parseNumber(asText(value), &d, locale))
+            return asText(value);
+        return fmt::number(d, format, locale);
     }
     if (format == QLatin1String("date")) {
         if (value.typeId() == QMetaType::QDate)
@@ -178,6 +178,7 @@ const QStringList& valueFormats()
 {
     static const QStringList formats{QString(),
                                      QStringLiteral("#.0,0"),
+                                     QStringLiteral("#.0,0##"),
                                      QStringLiteral("date"),
                                      QStringLiteral("hh:mm"),
                                      QStringLiteral("days"),

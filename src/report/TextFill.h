@@ -20,7 +20,8 @@ struct TextPiece {
 // placeholder stay text.
 QList<TextPiece> parseText(const QString& text);
 
-// A value as a template prints it: "#.0,0" money, "date", "hh:mm", "days" a day count with its
+// A value as a template prints it: "#.0,0" money, "#.0,0##" a price per unit (two to four
+// decimals, as many as it needs), "date", "hh:mm", "days" a day count with its
 // word ("1 day", "3 days"; "3 gün"), "percent" a rate ("20%"; "%20"); without a format dates
 // print as dates, times as "hh:mm" and numbers plainly. Words and signs follow the locale's
 // language: Turkish in Turkish, English otherwise.

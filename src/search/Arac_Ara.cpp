@@ -6,7 +6,9 @@
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
 #include "controls/Planner.h"
+#include "controls/Prompt.h"
 #include "db/Connection.h"
+#include "db/Field.h"
 #include "db/Plate.h"
 
 #include <QFrame>
@@ -59,6 +61,8 @@ TFormArac_Ara::TFormArac_Ara(ctx::AppContext& context, QWidget* parent)
             ui::guarded(this, [this] { Plan_Yenile(); });
     });
     connect(DateTimePicker1, &ui::DateEdit::dateChanged, this, [this] { ui::guarded(this, [this] { Plan_Yenile(); }); });
+    connect(DBPlanner1, &ui::Planner::itemActivated, this,
+            [this](qint64 key) { ui::guarded(this, [this, key] { barChosen(key); }); });
     // Enter in the date box moves the planner to the date typed; it chooses no vehicle.
     onEnter(DateTimePicker1, [this] { DateTimePicker1->selectAll(); });
 
@@ -71,6 +75,17 @@ TFormArac_Ara::TFormArac_Ara(ctx::AppContext& context, QWidget* parent)
 }
 
 void TFormArac_Ara::setContractPeriod(const QDate& from, const QDate& to) { DBPlanner1->setMarkedPeriod(from, to); }
+
+void TFormArac_Ara::barChosen(qint64 key)
+{
+    if (!m_opensContracts) {
+        ui::prompts().message(this, windowTitle(), m_context.Ceviri_Bul(QStringLiteral("Sozlesme_Acilamaz")).arg(key),
+                              ui::Icon::Information);
+        return;
+    }
+    m_chosenContract = key;
+    accept();
+}
 
 void TFormArac_Ara::Plan_Yenile()
 {
@@ -88,7 +103,8 @@ void TFormArac_Ara::Plan_Yenile()
     const QDate last = start.addDays(PeriodDays);
     ADOQueryPlan.close();
     ADOQueryPlan.clearSql();
-    ADOQueryPlan.addLine(QStringLiteral("Select Kimlik, Cikis_Tarihi, Donus_Tarihi, Dondu, Surucu_Ad_Soyad From Sozlesme"));
+    ADOQueryPlan.addLine(
+        QStringLiteral("Select Kimlik, Cikis_Tarihi, Donus_Tarihi, Donus_Saati, Dondu, Surucu_Ad_Soyad From Sozlesme"));
     // Every spelling of the plate is the same car.
     ADOQueryPlan.addLine(QStringLiteral("Where %1=:Anahtar and Cikis_Tarihi<:Sonraki and Donus_Tarihi>=:Ilk")
                              .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), ADOQueryPlan.connection().engine())));
@@ -96,6 +112,8 @@ void TFormArac_Ara::Plan_Yenile()
     ADOQueryPlan.setParam(QStringLiteral("Ilk"), start);
     ADOQueryPlan.setParam(QStringLiteral("Sonraki"), last.addDays(1)); // dates may carry a time of day
     ADOQueryPlan.open();
+    const QDateTime now = m_context.clock();
+    const i18n::MessageTexts& texts = m_context.texts();
     for (ADOQueryPlan.first(); !ADOQueryPlan.eof(); ADOQueryPlan.next()) {
         ui::PlannerItem item;
         item.key = ADOQueryPlan.fieldByName(QStringLiteral("Kimlik")).asInteger();
@@ -103,6 +121,11 @@ void TFormArac_Ara::Plan_Yenile()
         item.end = ADOQueryPlan.fieldByName(QStringLiteral("Donus_Tarihi")).asDate();
         item.subject = ADOQueryPlan.fieldByName(QStringLiteral("Dondu")).asString();
         item.notes = ADOQueryPlan.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).asString();
+        item.state = ui::timeline::rentalStateOf(item.subject, texts);
+        // Late: still on rent after its return (a return without a time: the end of its day).
+        const db::Field& backTime = ADOQueryPlan.fieldByName(QStringLiteral("Donus_Saati"));
+        const QDateTime back(item.end, backTime.isNull() ? QTime(23, 59, 59) : backTime.asTime());
+        item.late = item.state == ui::timeline::RentalState::OnRent && item.end.isValid() && back < now;
         items << item;
     }
     DBPlanner1->setPeriod(start, PeriodDays + 1);

@@ -11,7 +11,9 @@ TFormKiralayan::TFormKiralayan(ctx::AppContext& context, QWidget* parent)
                        {QStringLiteral("TC_Kimlik_No"), QStringLiteral("Ad"), QStringLiteral("Soyad")},
                        {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("TC_Kimlik_No")})
 {
-    buildPrefixSearch({{"Edit1", "TC_Kimlik_No", 150}, {"Edit2", "Ad", 180}, {"Edit3", "Soyad", 180}},
+    buildPrefixSearch({{"Edit1", "TC_Kimlik_No", 150, "Ara_Kimlik_No"},
+                       {"Edit2", "Ad", 180, "Ara_Ad"},
+                       {"Edit3", "Soyad", 180, "Ara_Soyad"}},
                       {ui::GridColumn::shown(QStringLiteral("TC_Kimlik_No"), QString(), 150),
                        ui::GridColumn::shown(QStringLiteral("Ad"), QString(), 180).tinted(),
                        ui::GridColumn::shown(QStringLiteral("Soyad"), QString(), 180)});

@@ -38,6 +38,30 @@ QString plainLead(const QString& text)
     return text.left(n);
 }
 
+// Where the rows a prefix search may take begin on the column's index: each spelling that our
+// "like" takes for the typed start; none when the text begins with a wildcard (the "like"
+// alone decides then).
+QStringList rangeStarts(const QString& text)
+{
+    QStringList starts;
+    const QString lead = plainLead(text);
+    if (!lead.isEmpty())
+        starts << lead;
+    else if (!text.isEmpty() && text.at(0) != QLatin1Char('%') && text.at(0) != QLatin1Char('_'))
+        starts = caseVariants(text.at(0));
+    return starts;
+}
+
+// Binds :loN and :hiN (N from `first`) to the ranges of `starts`.
+void bindRanges(db::Query& list, const QStringList& starts, int first)
+{
+    static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    for (int i = 0; i < starts.size(); ++i) {
+        list.setParam(QStringLiteral("lo%1").arg(first + i), starts[i]);
+        list.setParam(QStringLiteral("hi%1").arg(first + i), starts[i] + top);
+    }
+}
+
 QString groupBy(const QStringList& columns, const QString& first)
 {
     // The same groups, listed with the searched column first so its index can serve them.
@@ -71,6 +95,22 @@ QString orderBy(const QStringList& columns, const QStringList& first)
 
 } // namespace
 
+QString prefixCondition(db::Query& query, const QString& column, const QString& text, const QString& pattern,
+                        int* nextRange)
+{
+    const QStringList starts = rangeStarts(text);
+    bindRanges(query, starts, *nextRange);
+    query.setParam(pattern, text + QLatin1Char('%'));
+    QString condition = QStringLiteral("%1 like :%2").arg(column, pattern);
+    if (!starts.isEmpty()) {
+        const QString ranges =
+            db::SqlDialect::indexRanges(column, *nextRange, int(starts.size()), query.connection().engine());
+        condition += QStringLiteral(" and (%1)").arg(ranges);
+    }
+    *nextRange += int(starts.size());
+    return QLatin1Char('(') + condition + QLatin1Char(')');
+}
+
 void openWholeList(db::Query& list, const QStringList& columns, const QStringList& order)
 {
     for (const QString& c : order)
@@ -100,18 +140,8 @@ void openPrefixList(db::Query& list, const QStringList& columns, const QString& 
         list.open();
         return;
     }
-    // Ranges on the column's index hold every row the "like" can match; "like" decides.
-    static const QString top = QString::fromUcs4(U"\U0010FFFF");
-    QStringList starts;
-    const QString lead = plainLead(text);
-    if (!lead.isEmpty())
-        starts << lead;
-    else if (text.at(0) != QLatin1Char('%') && text.at(0) != QLatin1Char('_'))
-        starts = caseVariants(text.at(0));
-    for (int i = 0; i < starts.size(); ++i) {
-        list.setParam(QStringLiteral("lo%1").arg(i), starts[i]);
-        list.setParam(QStringLiteral("hi%1").arg(i), starts[i] + top);
-    }
+    const QStringList starts = rangeStarts(text);
+    bindRanges(list, starts, 0);
     const QString like = QStringLiteral("%1 like :p").arg(column);
     list.setParam(QStringLiteral("p"), text + QLatin1Char('%'));
     if (db::SqlDialect::groupBeforeFolding(engine)) {

@@ -16,6 +16,13 @@ namespace search {
 // first.
 void openPrefixList(db::Query& list, const QStringList& columns, const QString& column, const QString& text);
 
+// The condition "`column` begins with `text`" as the prefix searches write it, for a statement
+// of `query`: the folding "like" on the parameter `pattern` (text + "%"), narrowed to ranges of
+// the column's index (parameters :loN and :hiN, N from `*nextRange`, which moves past the ones
+// used). Binds its parameters on `query`.
+QString prefixCondition(db::Query& query, const QString& column, const QString& text, const QString& pattern,
+                        int* nextRange);
+
 // The distinct combinations of `columns`, as the list first opens: in Turkish alphabetical
 // order of `order` (columns of `columns`).
 void openWholeList(db::Query& list, const QStringList& columns, const QStringList& order);

@@ -142,12 +142,30 @@ PrefixSearchForm::PrefixSearchForm(ctx::AppContext& context, QWidget* parent, co
 
 void PrefixSearchForm::buildPrefixSearch(const QList<Box>& boxes, const QList<ui::GridColumn>& gridColumns)
 {
-    // The boxes stand over the list columns they search.
+    // The boxes stand over the list columns they search, their captions (if any) over them.
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     m_indent = new QSpacerItem(26, 0, QSizePolicy::Fixed, QSizePolicy::Minimum); // the list's row indicator
     row->addSpacerItem(m_indent);
+    QHBoxLayout* captions = nullptr;
     for (const Box& b : boxes) {
+        if (b.captionKey && !captions) {
+            captions = new QHBoxLayout;
+            captions->setSpacing(0);
+            m_captionIndent = new QSpacerItem(26, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+            captions->addSpacerItem(m_captionIndent);
+        }
+    }
+    for (const Box& b : boxes) {
+        QLabel* caption = nullptr;
+        if (captions) {
+            caption = new QLabel(b.captionKey ? QLatin1String(b.captionKey) : QString(), this);
+            caption->setObjectName(QStringLiteral("Label_") + QLatin1String(b.name));
+            caption->setFixedWidth(b.width);
+            caption->setContentsMargins(2, 0, 2, 0);
+            captions->addWidget(caption);
+        }
+        m_captions << caption;
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(b.name));
         edit->setFixedWidth(b.width);
@@ -158,9 +176,20 @@ void PrefixSearchForm::buildPrefixSearch(const QList<Box>& boxes, const QList<ui
         connect(edit, &QLineEdit::textChanged, this,
                 [this, column](const QString& text) { ui::guarded(this, [&] { Listele(column, text); }); });
         watchSearchBox(edit);
+        if (caption)
+            caption->setBuddy(edit);
     }
     row->addStretch(1);
-    buildList(row, gridColumns, false);
+    QLayout* top = row;
+    if (captions) {
+        captions->addStretch(1);
+        auto* both = new QVBoxLayout;
+        both->setSpacing(2);
+        both->addLayout(captions);
+        both->addLayout(row);
+        top = both;
+    }
+    buildList(top, gridColumns, false);
     for (const Box& b : boxes)
         m_boxColumns << dxDBGrid1->columnOf(QLatin1String(b.column));
     connect(dxDBGrid1->tableView()->horizontalHeader(), &QHeaderView::sectionResized, this, &PrefixSearchForm::alignBoxes);
@@ -175,11 +204,16 @@ void PrefixSearchForm::alignBoxes()
 {
     // Each box stands over its column, whatever width the caption gave the column.
     QTableView* table = dxDBGrid1->tableView();
-    m_indent->changeSize(table->frameWidth() + table->verticalHeader()->width(), 0, QSizePolicy::Fixed,
-                         QSizePolicy::Minimum);
+    const int indent = table->frameWidth() + table->verticalHeader()->width();
+    m_indent->changeSize(indent, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (m_captionIndent)
+        m_captionIndent->changeSize(indent, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     for (int i = 0; i < m_boxes.size() && i < m_boxColumns.size(); ++i) {
-        if (m_boxColumns[i] >= 0)
-            m_boxes[i]->setFixedWidth(table->columnWidth(m_boxColumns[i]));
+        if (m_boxColumns[i] < 0)
+            continue;
+        m_boxes[i]->setFixedWidth(table->columnWidth(m_boxColumns[i]));
+        if (m_captions.value(i))
+            m_captions[i]->setFixedWidth(table->columnWidth(m_boxColumns[i]));
     }
     if (QLayout* l = m_boxes.isEmpty() ? nullptr : m_boxes.first()->parentWidget()->layout())
         l->invalidate();

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpacerItem;
@@ -80,9 +81,10 @@ public:
 
 protected:
     struct Box {
-        const char* name;   // Edit1, Edit2, ...
-        const char* column; // the column it searches
-        int width;          // pixels, the same as its list column
+        const char* name;                 // Edit1, Edit2, ...
+        const char* column;               // the column it searches
+        int width;                        // pixels, the same as its list column
+        const char* captionKey = nullptr; // a caption over the box, when it has one
     };
     // `firstOrder`: the columns the first list is sorted by, in Turkish alphabetical order.
     PrefixSearchForm(ctx::AppContext& context, QWidget* parent, const char* objectName, const char* captionKey,
@@ -93,6 +95,7 @@ protected:
     void FormCreate();
 
     QList<QLineEdit*> m_boxes;
+    QList<QLabel*> m_captions; // over the boxes, one for each (null: none)
     QStringList m_columns;
     QStringList m_firstOrder;
 
@@ -101,4 +104,5 @@ private:
     void alignBoxes();
     QList<int> m_boxColumns;
     QSpacerItem* m_indent = nullptr;
+    QSpacerItem* m_captionIndent = nullptr;
 };

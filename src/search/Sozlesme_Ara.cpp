@@ -1,19 +1,26 @@
 #include "Sozlesme_Ara.h"
 
+#include "Kim_Kullaniyordu.h"
+#include "PrefixList.h"
 #include "context/AppContext.h"
 #include "controls/DateEdit.h"
 #include "controls/DbGrid.h"
 #include "controls/Guard.h"
+#include "controls/Prompt.h"
 #include "controls/StandardIcon.h"
+#include "data/DataModule.h"
 #include "db/Connection.h"
 #include "db/Plate.h"
+#include "db/Query.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 // The columns the list reads from each contract.
@@ -57,9 +64,40 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(ctx::AppContext& context, QWidget* parent)
     filters->addWidget(BitBtn3);
     filters->addStretch(1);
 
+    // A contract by its number or its renter's name, and who had a car at a given minute.
+    auto* finders = new QHBoxLayout;
+    finders->setSpacing(6);
+    auto* numberLabel = new QLabel(QStringLiteral("Soz_No"), this);
+    numberBox = new QLineEdit(this);
+    numberBox->setObjectName(QStringLiteral("EditNo"));
+    numberBox->setFixedWidth(90);
+    numberBox->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), numberBox));
+    numberLabel->setBuddy(numberBox);
+    auto* renterLabel = new QLabel(QStringLiteral("Kiralayan"), this);
+    renterBox = new QLineEdit(this);
+    renterBox->setObjectName(QStringLiteral("EditKiralayan"));
+    renterBox->setFixedWidth(180);
+    renterBox->setMaxLength(255);
+    renterLabel->setBuddy(renterBox);
+    whoHadItButton = new QPushButton(ui::standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QStringLiteral("Kim_Kullaniyordu"), this);
+    whoHadItButton->setObjectName(QStringLiteral("ButtonKim"));
+    whoHadItButton->setAutoDefault(true); // Enter on it opens it, never OK
+    finders->addWidget(numberLabel);
+    finders->addWidget(numberBox);
+    finders->addSpacing(16);
+    finders->addWidget(renterLabel);
+    finders->addWidget(renterBox);
+    finders->addStretch(1);
+    finders->addWidget(whoHadItButton);
+    auto* top = new QVBoxLayout;
+    top->setSpacing(6);
+    top->addLayout(filters);
+    top->addLayout(finders);
+
     using ui::GridColumn;
     QList<GridColumn> columns{
-        GridColumn::hidden("Kimlik"),
+        GridColumn::shown("Kimlik", "Soz_No", 70),
         GridColumn::hidden("TC_Kimlik_No"),
         GridColumn::shown("Dondu", "Durum", 92).tinted(), // "Rezervasyon" whole
         GridColumn::shown("Ad", QString(), 110).tinted(),
@@ -92,17 +130,22 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(ctx::AppContext& context, QWidget* parent)
     m_list.setPaging(QStringLiteral("Kimlik")); // every contract can be listed: read as it is looked at
     m_list.setDisplayFormat(QStringLiteral("Cikis_Saati"), QStringLiteral("hh:mm"));
     m_list.setDisplayFormat(QStringLiteral("Donus_Saati"), QStringLiteral("hh:mm"));
-    buildList(filters, columns, true);
+    buildList(top, columns, true);
     dxDBGrid1->setGroupPanelHint(QStringLiteral("Grup_Paneli"));
     cancelButton()->setText(QStringLiteral("Iptal"));
     connect(BitBtn3, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { runFilter(BitBtn3); }); });
     // Enter in a filter searches, as the Filtre button does: the old list's first row is never
     // chosen by it.
-    for (QWidget* box : std::initializer_list<QWidget*>{dxDateEdit1, dxDateEdit2, CheckBox1, Edit1}) {
+    for (QWidget* box : std::initializer_list<QWidget*>{dxDateEdit1, dxDateEdit2, CheckBox1, Edit1, renterBox}) {
         watchSearchBox(box);
         onEnter(box, [this, box] { runFilter(box); });
     }
-    QWidget* chain[] = {dxDateEdit1, dxDateEdit2, CheckBox1, Edit1, BitBtn3, dxDBGrid1, okButton(), cancelButton()};
+    // A number is one contract: Enter opens it.
+    watchSearchBox(numberBox);
+    onEnter(numberBox, [this] { openNumber(); });
+    connect(whoHadItButton, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { whoHadIt(); }); });
+    QWidget* chain[] = {dxDateEdit1, dxDateEdit2, CheckBox1, Edit1,     numberBox,   renterBox,
+                        BitBtn3,     whoHadItButton, dxDBGrid1, okButton(), cancelButton()};
     for (size_t i = 0; i + 1 < std::size(chain); ++i)
         setTabOrder(chain[i], chain[i + 1]);
 
@@ -112,7 +155,7 @@ TFormSozlesme_Ara::TFormSozlesme_Ara(ctx::AppContext& context, QWidget* parent)
         dxDateEdit1->setDate(today);
         dxDateEdit2->setDate(today);
     });
-    fitToList(960, 560);
+    fitToList(960, 600);
     dxDateEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -136,6 +179,51 @@ void TFormSozlesme_Ara::runFilter(QWidget* from)
         if (auto* box = qobject_cast<QLineEdit*>(from))
             box->selectAll();
     }
+}
+
+qint64 TFormSozlesme_Ara::chosenContract() const
+{
+    if (result() != QDialog::Accepted)
+        return 0;
+    if (m_directChoice > 0)
+        return m_directChoice;
+    return hasChoice() ? m_list.fieldByName(QStringLiteral("Kimlik")).asInteger() : 0;
+}
+
+void TFormSozlesme_Ara::openNumber()
+{
+    const QString typed = numberBox->text().trimmed();
+    if (typed.isEmpty()) {
+        runFilter(numberBox);
+        return;
+    }
+    bool ok = false;
+    const qint64 number = typed.toLongLong(&ok);
+    db::Query q(m_context.DataModule1.ADOConnection1, QStringLiteral("ADOQuerySozlesme_No"));
+    q.setSql(QStringLiteral("Select Kimlik From Sozlesme Where Kimlik=:Kimlik"));
+    q.setParam(QStringLiteral("Kimlik"), ok ? number : qint64(-1));
+    q.open();
+    if (q.isEmpty()) {
+        ui::prompts().message(this, windowTitle(), m_context.Ceviri_Bul(QStringLiteral("Sozlesme_Bulunamadi")).arg(typed),
+                              ui::Icon::Information);
+        numberBox->setFocus(Qt::OtherFocusReason);
+        numberBox->selectAll();
+        return;
+    }
+    m_directChoice = number;
+    accept();
+}
+
+void TFormSozlesme_Ara::whoHadIt()
+{
+    TFormKim_Kullaniyordu form(m_context, this);
+    // The plate typed here is most likely the one asked about.
+    if (!Edit1->text().trimmed().isEmpty())
+        form.plateBox->setText(Edit1->text().trimmed());
+    if (form.exec() != QDialog::Accepted || form.chosenContract() == 0)
+        return;
+    m_directChoice = form.chosenContract();
+    accept();
 }
 
 void TFormSozlesme_Ara::BitBtn3Click()
@@ -164,6 +252,30 @@ void TFormSozlesme_Ara::BitBtn3Click()
         m_list.addLine(QStringLiteral("and %1=:Plaka")
                            .arg(db::plate::keyOf(QStringLiteral("Arac_Plaka"), m_list.connection().engine())));
         m_list.setParam(QStringLiteral("Plaka"), db::plate::key(Edit1->text()));
+    }
+    if (!numberBox->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const qint64 number = numberBox->text().trimmed().toLongLong(&ok);
+        m_list.addLine(QStringLiteral("and Kimlik=:Kimlik"));
+        m_list.setParam(QStringLiteral("Kimlik"), ok ? number : qint64(-1));
+    }
+    const QString renter = renterBox->text().trimmed();
+    if (!renter.isEmpty()) {
+        // The start of the first name or of the surname, letters folded as the other searches
+        // fold them, each on its own index; a whole name typed ("Ali Rıza Kay") is the first
+        // name and the start of the surname.
+        int range = 0;
+        QStringList either{
+            search::prefixCondition(m_list, QStringLiteral("Ad"), renter, QStringLiteral("Ad"), &range),
+            search::prefixCondition(m_list, QStringLiteral("Soyad"), renter, QStringLiteral("Soyad"), &range)};
+        const int space = int(renter.lastIndexOf(QLatin1Char(' ')));
+        if (space > 0) {
+            either << QStringLiteral("(%1 and Soyad like :Ad_Soyad2)")
+                          .arg(search::prefixCondition(m_list, QStringLiteral("Ad"), renter.left(space).trimmed(),
+                                                       QStringLiteral("Ad_Soyad1"), &range));
+            m_list.setParam(QStringLiteral("Ad_Soyad2"), renter.mid(space + 1) + QLatin1Char('%'));
+        }
+        m_list.addLine(QStringLiteral("and (%1)").arg(either.join(QStringLiteral(" or "))));
     }
     m_list.addLine(QStringLiteral("Order by Kimlik Desc"));
     m_list.open();

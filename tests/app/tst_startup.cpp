@@ -2,6 +2,12 @@
 #include "support/TestSupport.h"
 
 #include "app/Startup.h"
+#include "company/Firma_Bilgileri.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -142,12 +148,84 @@ private slots:
             q.append();
             q.fieldByName("Ad").setAsString(s == &a ? "Birinci" : "İkinci");
             q.fieldByName("Surucu_Ad_Soyad").setAsString("Sürücü");
-            q.fieldByName("Arac_Plaka").setAsString("48 A 1");
+            q.fieldByName("Arac_Plaka").setAsString(s == &a ? "48 A 1" : "48 A 2"); // no clash to ask about
             q.post();
         }
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.texts().join('\n')));
         QCOMPARE(db.scalar("SELECT group_concat(Ad, ',') FROM (SELECT Ad FROM Sozlesme ORDER BY Kimlik)").toString(),
                  QStringLiteral("Birinci,İkinci"));
+    }
+
+    // A new database has no company name and no tax rate: at its first start the company
+    // window opens by itself, saying why, with the focus in its first box, and what is typed
+    // there is what the next contract takes. Never on a file that may only be read, nor where
+    // the details are there (a rate of nought is a rate).
+    void aNewDatabaseAsksForTheCompanyDetails_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("the empty company row") << "" << false << true;
+        QTest::newRow("no company row") << "DELETE FROM Firma_Bilgisi" << false << true;
+        QTest::newRow("a name without a rate") << "UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto'" << false << true;
+        QTest::newRow("a rate without a name") << "UPDATE Firma_Bilgisi SET Vergi_Orani=20" << false << true;
+        QTest::newRow("name and rate") << "UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto', Vergi_Orani=20" << false << false;
+        QTest::newRow("name and no tax") << "UPDATE Firma_Bilgisi SET Firma_Adi='Ege Oto', Vergi_Orani=0" << false << false;
+        QTest::newRow("a read-only file") << "" << true << false;
+    }
+    void aNewDatabaseAsksForTheCompanyDetails()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, asks);
+        ScriptedPrompts prompts;
+        ui::ScopedPrompts scope(prompts);
+        TestDatabase db;
+        if (!setup.isEmpty())
+            db.exec(setup);
+        Startup s(db.folder() + "/MOTAVEK", [&](TDataModule1& dm) { dm.ADOConnection1.setForceReadOnly(readOnly); });
+        int opened = 0;
+        QString focus, note;
+        // The company window is modal: it is answered from a timer while it runs.
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TFormFirma_Bilgisi*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            watch.stop();
+            ++opened;
+            QApplication::setActiveWindow(form);
+            if (!QTest::qWaitForWindowActive(form))
+                qWarning("the company window did not become active");
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            note = form->LabelEksik->isVisible() ? form->LabelEksik->text() : QString();
+            testing::typeToFocus("Ege Oto Kiralama");
+            for (int i = 0; i < 8; ++i) // down to the tax rate
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            testing::typeToFocus("18");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            form->BitBtn3->click();
+        });
+        watch.start();
+        s.askForCompanyDetailsWhenShown();
+        s.mainWindow().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.mainWindow()));
+        QTest::qWait(200); // the first frame is painted, and what follows it has run
+        QCOMPARE(opened, asks ? 1 : 0);
+        s.askForMissingCompanyDetails(); // asked again: only while something is missing
+        QCOMPARE(opened, asks ? 1 : 0);
+        QCOMPARE(prompts.shown.size(), readOnly ? 1 : 0); // a read-only file is said, once
+        if (!asks)
+            return;
+        QCOMPARE(focus, QStringLiteral("DBEdit1"));
+        QVERIFY2(note.contains("KDV oranı"), qPrintable(note));
+        QCOMPARE(db.scalar("SELECT Firma_Adi FROM Firma_Bilgisi").toString(), QStringLiteral("Ege Oto Kiralama"));
+        QCOMPARE(db.scalar("SELECT Vergi_Orani FROM Firma_Bilgisi").toDouble(), 18.0);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Firma_Bilgisi").toInt(), 1);
+        // The next contract takes the rate typed.
+        s.mainWindow().BitBtn1->click();
+        QCOMPARE(s.mainWindow().ADOQuerySozlesme.fieldByName("Vergi_Oran").asFloat(), 18.0);
     }
 
     // The start-up bench times the real program to its first frame by this line.

@@ -462,7 +462,7 @@ private slots:
         QFETCH(QString, how);
         ContractWindow cw;
         const bool opened = throughButton<TFormFirma_Bilgisi>(cw, cw.w().BitBtn7, [&](TFormFirma_Bilgisi* f) {
-            QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
+            QCOMPARE(QApplication::focusWidget(), f->DBEdit1); // typing starts in the name
             f->DBEdit1->setFocus();
             testing::typeText(f->DBEdit1, "Güneş Oto Kiralama");
             f->DBEdit8->setFocus();
@@ -524,9 +524,10 @@ private slots:
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, QStringList({"BitBtn1", "BitBtn2", "BitBtn3", "DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4",
-                                     "DBEdit5", "DBMemo1", "DBEdit6", "DBEdit7", "DBImage1", "DBEdit8", "DBEdit9",
-                                     "BitBtn4", "BitBtn1"}));
+        // Down the window as it reads, from the name; the buttons last.
+        QCOMPARE(order, QStringList({"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBMemo1", "DBEdit6",
+                                     "DBEdit7", "DBEdit8", "DBEdit9", "DBImage1", "BitBtn1", "BitBtn2", "BitBtn4",
+                                     "BitBtn3", "DBEdit1"}));
         // Enter in the address moves on instead of starting a new line; the arrows move too.
         f.DBMemo1->setFocus();
         testing::typeText(f.DBMemo1, "Atatürk Cd. 12");
@@ -539,11 +540,11 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.DBEdit6);
         QTest::keyClick(f.DBEdit6, Qt::Key_Return);
         QTest::keyClick(f.DBEdit7, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), f.DBImage1);
+        QCOMPARE(QApplication::focusWidget(), f.DBEdit8);
         // Enter on a button moves on too; it never presses it.
         f.BitBtn2->setFocus();
         QTest::keyClick(f.BitBtn2, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), f.BitBtn3);
+        QCOMPARE(QApplication::focusWidget(), f.BitBtn4);
         QVERIFY(f.isVisible());
         f.close();
         QCOMPARE(cw.db.scalar("SELECT Adres FROM Firma_Bilgisi").toString(), QStringLiteral("Atatürk Cd. 12"));

@@ -5,7 +5,12 @@
 #include "controls/DbComboBox.h"
 #include "controls/DbEdit.h"
 #include "controls/DbMemo.h"
+#include "contract/Uzat.h"
+#include "controls/DateEdit.h"
+#include "db/Format.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -249,6 +254,9 @@ private slots:
         // Without a date there are no days to count: the clerk's count is stored as it is.
         QTest::newRow("no return date") << "2026-05-01" << "" << 3 << 3;
         QTest::newRow("no out date") << "" << "2026-05-04" << 2 << 2;
+        // Back the same day: one day, never none.
+        QTest::newRow("back the same day") << "2026-05-01" << "2026-05-01" << 0 << 1;
+        QTest::newRow("back the same day, in the evening") << "2026-05-01" << "2026-05-01 18:00:00" << 3 << 1;
     }
     void dayCountFollowsTheDates()
     {
@@ -269,6 +277,246 @@ private slots:
         QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
         QCOMPARE(cw.db.scalar(QStringLiteral("SELECT Gun FROM Sozlesme WHERE Kimlik=%1").arg(k)).toInt(), stored);
         QCOMPARE(cw.db.scalar(QStringLiteral("SELECT Kira_Tutari FROM Sozlesme WHERE Kimlik=%1").arg(k)).toDouble(), 300.0);
+    }
+
+    // Money typed through the boxes and stored with F2: every amount in the file to the kurus,
+    // adding up as the contract prints it; a typed grand total stays as typed.
+    void storedAmountsAddUp_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariantList>("stored"); // Gun, Gunluk, Kira_Tutari, Toplam, Vergi, Genel_Toplam, Vergi_Oran
+        QTest::addColumn<QString>("shownRate");
+        QTest::newRow("daily rate, 20 %") << "3" << "20" << "DBEdit29" << "277,78"
+                                          << QVariantList{3, 277.78, 833.34, 833.34, 166.67, 1000.01, 20.0} << "277,78";
+        QTest::newRow("rent, 18 %") << "3" << "18" << "DBEdit24" << "833,33"
+                                    << QVariantList{3, 277.777, 833.33, 833.33, 150.0, 983.33, 18.0} << "277,777";
+        QTest::newRow("grand total, 20 %") << "3" << "20" << "DBEdit28" << "1000"
+                                           << QVariantList{3, 277.777, 833.33, 833.33, 166.67, 1000.0, 20.0} << "277,777";
+        QTest::newRow("grand total, 18 %, a week") << "7" << "18" << "DBEdit28" << "456,78"
+                                                   << QVariantList{7, 55.3, 387.1, 387.1, 69.68, 456.78, 18.0} << "55,30";
+        QTest::newRow("grand total, tax-exempt") << "3" << "0" << "DBEdit28" << "1.000"
+                                                 << QVariantList{3, 333.333, 1000.0, 1000.0, 0.0, 1000.0, 0.0} << "333,333";
+        QTest::newRow("back the same day") << "0" << "20" << "DBEdit29" << "450"
+                                           << QVariantList{1, 450.0, 450.0, 450.0, 90.0, 540.0, 20.0} << "450,00";
+    }
+    void storedAmountsAddUp()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, tax);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QVariantList, stored);
+        QFETCH(QString, shownRate);
+        ContractWindow cw;
+        QTest::keyClick(cw.focus(), Qt::Key_N, Qt::ControlModifier);
+        cw.q().fieldByName("Ad").setAsString("Deniz");
+        cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Deniz Kara");
+        cw.q().fieldByName("Arac_Plaka").setAsString("35 DK 35");
+        const auto typeInto = [&](QWidget* w, const QString& text) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            testing::typeText(w, text);
+            QTest::keyClick(w, Qt::Key_Tab);
+        };
+        typeInto(cw.w().DBEdit23, days);
+        typeInto(cw.w().DBEdit30, tax);
+        typeInto(cw.w().findChild<QWidget*>(box), typed);
+        QTest::keyClick(cw.focus(), Qt::Key_F2);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        const QVariantList row =
+            cw.db.rows("SELECT Gun, Gunluk, Kira_Tutari, Toplam, Vergi, Genel_Toplam, Vergi_Oran, Donus_Tarihi, Cikis_Tarihi"
+                       " FROM Sozlesme").first();
+        QCOMPARE(row[0].toInt(), stored[0].toInt());
+        for (int i = 1; i < stored.size(); ++i)
+            QVERIFY2(row[i].toDouble() == stored[i].toDouble(),
+                     qPrintable(QStringLiteral("column %1: %2, wanted %3").arg(i).arg(row[i].toDouble(), 0, 'g', 17).arg(stored[i].toDouble())));
+        const auto kurus = [](const QVariant& v) { return std::llround(v.toDouble() * 100); };
+        QCOMPARE(kurus(row[0].toInt() * row[1].toDouble()), kurus(row[2])); // days x daily rate = rent
+        QCOMPARE(kurus(row[3].toDouble() + row[4].toDouble()), kurus(row[5])); // total + tax = grand total
+        if (box == QLatin1String("DBEdit28"))
+            QCOMPARE(row[5].toDouble(), QLocale().toDouble(typed));
+        if (days == QLatin1String("0"))
+            QCOMPARE(row[7].toString(), row[8].toString());
+        // On screen as on paper: every amount as money, the daily rate with its decimals.
+        QCOMPARE(cw.w().DBEdit29->text(), shownRate);
+        QCOMPARE(cw.w().DBEdit26->text(), fmt::money(stored[3].toDouble()));
+    }
+
+    // The contract's own tax rate sits in the tax caption; a tax-exempt renter's contract takes
+    // 0, the company's rate stays; a rate that is no percentage is refused.
+    void theTaxRateOfOneContract_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Turkish") << false << "KDV %" << "";
+        QTest::newRow("English") << true << "Tax " << "%";
+    }
+    void theTaxRateOfOneContract()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        data::NewDatabaseOptions o;
+        o.english = english;
+        ContractWindow cw(o);
+        auto* caption = cw.w().findChild<QWidget*>("VergiBaslik");
+        QVERIFY(caption);
+        const QList<QLabel*> labels = caption->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels[0]->text(), before);
+        QCOMPARE(labels[1]->text(), after);
+        QVERIFY(!cw.w().DBEdit30->toolTip().isEmpty());
+        cw.storeContract("Muaf");
+        QCOMPARE(cw.w().DBEdit30->text(), QStringLiteral("20"));
+        cw.w().DBEdit24->setFocus();
+        QTest::keyClick(cw.focus(), Qt::Key_A, Qt::ControlModifier);
+        testing::typeText(cw.focus(), "1000");
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.q().fieldByName("Vergi").asFloat(), 200.0);
+
+        // Beyond a percentage: refused as letters in a number box are, the rate stays.
+        cw.w().DBEdit30->setFocus();
+        QTest::keyClick(cw.focus(), Qt::Key_A, Qt::ControlModifier);
+        testing::typeText(cw.focus(), "150");
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        QVERIFY2(cw.prompts.shown[0].text.contains("150"), qPrintable(cw.prompts.shown[0].text));
+        QCOMPARE(cw.q().fieldByName("Vergi_Oran").asFloat(), 20.0);
+        QCOMPARE(cw.q().fieldByName("Genel_Toplam").asFloat(), 1200.0);
+        QTRY_COMPARE(cw.focusName(), QStringLiteral("DBEdit30"));
+        QCOMPARE(cw.w().DBEdit30->text(), QStringLiteral("150")); // as typed, to correct
+
+        // Tax-exempt: nought, stored as such.
+        QTest::keyClick(cw.focus(), Qt::Key_A, Qt::ControlModifier);
+        testing::typeText(cw.focus(), "0");
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit28"));
+        QCOMPARE(cw.q().fieldByName("Vergi").asFloat(), 0.0);
+        QCOMPARE(cw.q().fieldByName("Genel_Toplam").asFloat(), 1000.0);
+        QTest::keyClick(cw.focus(), Qt::Key_F2);
+        QCOMPARE(cw.prompts.shown.size(), 1);
+        const QVariantList row = cw.db.rows("SELECT Vergi_Oran, Vergi, Genel_Toplam FROM Sozlesme").first();
+        QVERIFY(!row[0].isNull());
+        QCOMPARE(row[0].toDouble(), 0.0);
+        QCOMPARE(row[1].toDouble(), 0.0);
+        QCOMPARE(row[2].toDouble(), 1000.0);
+        QCOMPARE(cw.db.scalar("SELECT Vergi_Orani FROM Firma_Bilgisi").toDouble(), 20.0);
+        // The next contract takes the company's rate again.
+        QTest::keyClick(cw.focus(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(cw.w().DBEdit30->text(), QStringLiteral("20"));
+    }
+
+    // A renter keeps the car two days more: Ctrl+U, the new return by the keyboard, F2. The
+    // daily rate stays, the rent grows, the notes say so.
+    void extendingByTheKeyboard()
+    {
+        ContractWindow cw;
+        QTest::keyClick(cw.focus(), Qt::Key_N, Qt::ControlModifier);
+        cw.q().fieldByName("Ad").setAsString("Deniz");
+        cw.q().fieldByName("Surucu_Ad_Soyad").setAsString("Deniz Kara");
+        cw.q().fieldByName("Arac_Plaka").setAsString("35 DK 35");
+        cw.q().fieldByName("Aciklama").setAsString("Çocuk koltuğu verildi.");
+        cw.q().fieldByName("Ek1").setAsFloat(10); // insurance, per day
+        cw.q().fieldByName("Gun").setAsInteger(3);
+        cw.w().DBEdit23->setFocus();
+        QTest::keyClick(cw.focus(), Qt::Key_Tab); // the return date follows: 04.05.2026
+        cw.w().DBEdit29->setFocus();
+        QTest::keyClick(cw.focus(), Qt::Key_A, Qt::ControlModifier);
+        testing::typeText(cw.focus(), "277,78");
+        QTest::keyClick(cw.focus(), Qt::Key_F2);
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        QCOMPARE(cw.q().fieldByName("Kira_Tutari").asFloat(), 833.34);
+        QVERIFY(cw.w().BitBtn18->toolTip().contains("Ctrl+U"));
+        cw.now = QDateTime(QDate(2026, 5, 3), QTime(14, 0));
+
+        // Before the out date: refused, the window stays for a correction; Escape leaves it all.
+        bool ran = false;
+        testing::whenModalShown([&](QDialog* d) {
+            ran = true;
+            auto* form = qobject_cast<TFormUzat*>(d);
+            QVERIFY(form);
+            QCOMPARE(QApplication::focusWidget(), form->DateEdit1);
+            QVERIFY(form->Label1->text().contains("04.05.2026 09:30"));
+            testing::typeToFocus("30042026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(cw.prompts.shown.size(), 1);
+            QVERIFY2(cw.prompts.shown[0].text.contains("30.04.2026"), qPrintable(cw.prompts.shown[0].text));
+            QVERIFY(form->isVisible());
+            // Not after the present return: nothing to extend.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            testing::typeToFocus("04052026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(cw.prompts.shown.size(), 2);
+            QVERIFY2(cw.prompts.shown[1].text.contains("sonra olmalı"), qPrintable(cw.prompts.shown[1].text));
+            QVERIFY(form->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!form->isVisible());
+        });
+        QTest::keyClick(cw.focus(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(ran);
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        QCOMPARE(cw.q().fieldByName("Gun").asInteger(), 3);
+        QApplication::setActiveWindow(&cw.w()); // as the window system gives it back
+        QTRY_COMPARE(cw.focusName(), QStringLiteral("DBEdit29"));
+
+        ran = false;
+        cw.prompts.clear();
+        testing::whenModalShown([&](QDialog* d) {
+            ran = true;
+            auto* form = qobject_cast<TFormUzat*>(d);
+            QVERIFY(form);
+            testing::typeToFocus("06052026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), form->TimeEdit1);
+            testing::typeToFocus("1800");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(cw.focus(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(ran);
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        QCOMPARE(cw.q().state(), db::Query::State::Edit);
+        QCOMPARE(cw.q().fieldByName("Gun").asInteger(), 5);
+        QApplication::setActiveWindow(&cw.w());
+        QTRY_VERIFY(cw.focus());
+
+        // Once more while it is being changed: a day more, a second line in the notes.
+        ran = false;
+        testing::whenModalShown([&](QDialog* d) {
+            ran = true;
+            auto* form = qobject_cast<TFormUzat*>(d);
+            QVERIFY(form);
+            QVERIFY(form->Label1->text().contains("06.05.2026 18:00"));
+            testing::typeToFocus("07052026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(cw.focus(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(ran);
+        QApplication::setActiveWindow(&cw.w());
+        QTRY_VERIFY(cw.focus());
+        QTest::keyClick(cw.focus(), Qt::Key_F2);
+        QCOMPARE(cw.q().state(), db::Query::State::Browse);
+        const QVariantList row = cw.db.rows("SELECT Donus_Tarihi, Donus_Saati, Gun, Gunluk, Kira_Tutari, Ek_Tutar, Toplam,"
+                                            " Vergi, Genel_Toplam, Aciklama FROM Sozlesme").first();
+        // 6 days of 277,78; insurance 10 a day.
+        QCOMPARE(row[0].toString(), QStringLiteral("2026-05-07"));
+        QCOMPARE(row[1].toString(), QStringLiteral("18:00:00"));
+        QCOMPARE(row[2].toInt(), 6);
+        QCOMPARE(row[3].toDouble(), 277.78);
+        QCOMPARE(row[4].toDouble(), 1666.68);
+        QCOMPARE(row[5].toDouble(), 60.0);
+        QCOMPARE(row[6].toDouble(), 1726.68);
+        QCOMPARE(row[7].toDouble(), 345.34);
+        QCOMPARE(row[8].toDouble(), 2072.02);
+        QCOMPARE(row[9].toString(), QStringLiteral("Çocuk koltuğu verildi.\n"
+                                                   "03.05.2026: kiralama 04.05.2026 09:30 dönüşünden 06.05.2026 18:00 "
+                                                   "dönüşüne uzatıldı.\n"
+                                                   "03.05.2026: kiralama 06.05.2026 18:00 dönüşünden 07.05.2026 18:00 "
+                                                   "dönüşüne uzatıldı."));
     }
 
     void newContractDefaults_data()
@@ -409,6 +657,8 @@ private slots:
         QCOMPARE(cw.focusName(), QStringLiteral("BitBtn13"));
         QTest::keyClick(cw.focus(), Qt::Key_Tab);
         QCOMPARE(cw.focusName(), QStringLiteral("DBEdit26"));
+        QTest::keyClick(cw.focus(), Qt::Key_Tab);
+        QCOMPARE(cw.focusName(), QStringLiteral("DBEdit30")); // the tax rate, in its caption
         QTest::keyClick(cw.focus(), Qt::Key_Tab);
         QCOMPARE(cw.focusName(), QStringLiteral("DBEdit28"));
         QTest::keyClick(cw.focus(), Qt::Key_Tab);

@@ -293,7 +293,7 @@ private slots:
         cw.q().fieldByName("Arac_Plaka").setAsString(stored);
         cw.q().fieldByName("Marka").setAsString("Renault");
         cw.q().fieldByName("Renk").setAsString("Beyaz");
-        cw.q().fieldByName("Dondu").setAsString(cw.w().texts().Dondu); // back: free for the new one
+        cw.q().fieldByName("Dondu").setAsString(cw.w().texts().Dondu); // back: the car is free again
         cw.q().post();
         cw.click(cw.w().BitBtn1);
         cw.w().DBEdit12->setFocus();

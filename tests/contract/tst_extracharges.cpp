@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(cw.q().fieldByName("Kira_Tutari").asFloat(), 3751.5);
         QCOMPARE(cw.q().fieldByName("Genel_Toplam").asFloat(), 3751.5 * 1.2);
         QCOMPARE(cw.w().DBEdit29->text(), QStringLiteral("1.250,50"));   // unfocused: display format
-        QCOMPARE(cw.w().DBEdit26->text(), QStringLiteral("3751,5"));     // no format on the total
+        QCOMPARE(cw.w().DBEdit26->text(), QStringLiteral("3.751,50"));   // the total as money too
         QCOMPARE(cw.w().DBEdit28->text(), QStringLiteral("4.501,80"));
         QCOMPARE(cw.focusName(), QStringLiteral("DBEdit24"));
         QCOMPARE(cw.w().DBEdit24->text(), QStringLiteral("3751,5"));     // focused: the plain number

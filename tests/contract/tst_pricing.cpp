@@ -123,7 +123,8 @@ private slots:
         QTest::newRow("total, no days: one amount") << 0 << "Toplam" << 500.0 << 450.0 << 450.0 << 500.0;
         QTest::newRow("daily rate, no days") << 0 << "Gunluk" << 400.0 << 400.0 << 400.0 << 450.0;
         QTest::newRow("rent, negative days") << -2 << "Kira_Tutari" << 300.0 << 300.0 << 300.0 << 330.0;
-        QTest::newRow("rent that does not divide") << 3 << "Kira_Tutari" << 100.0 << 100.0 / 3 << 100.0 << 180.0;
+        // The rate keeps the decimals that give the rent back: 3 x 33,333 = 99,999, 100,00 printed.
+        QTest::newRow("rent that does not divide") << 3 << "Kira_Tutari" << 100.0 << 33.333 << 100.0 << 180.0;
     }
     void typedAmounts()
     {
@@ -159,18 +160,22 @@ private slots:
         QTest::addColumn<int>("gunBefore");
         QTest::addColumn<QDate>("backAfter");
         QTest::addColumn<int>("gunAfter");
+        QTest::addColumn<double>("rateAfter"); // the daily rate of the rent of 300
         const QDate may1(2026, 5, 1);
-        QTest::newRow("out date moved before the return") << "out" << may1 << QDate(2026, 5, 5) << 2 << QDate(2026, 5, 5) << 4;
-        QTest::newRow("out date moved past the return") << "out" << QDate(2026, 5, 9) << QDate(2026, 5, 5) << 2 << QDate(2026, 5, 11) << 2;
-        QTest::newRow("out date onto the return's day") << "out" << QDate(2026, 5, 5) << QDate(2026, 5, 5) << 2 << QDate(2026, 5, 5) << 2;
-        QTest::newRow("day count moves the return") << "days" << may1 << QDate(2026, 5, 3) << 7 << QDate(2026, 5, 8) << 7;
-        QTest::newRow("zero days") << "days" << may1 << QDate(2026, 5, 3) << 0 << may1 << 0;
-        QTest::newRow("return date gives the days") << "back" << may1 << QDate(2026, 5, 10) << 1 << QDate(2026, 5, 10) << 9;
-        QTest::newRow("return before out: negative") << "back" << may1 << QDate(2026, 4, 28) << 1 << QDate(2026, 4, 28) << -3;
+        QTest::newRow("out date moved before the return") << "out" << may1 << QDate(2026, 5, 5) << 2 << QDate(2026, 5, 5) << 4 << 75.0;
+        QTest::newRow("out date moved past the return") << "out" << QDate(2026, 5, 9) << QDate(2026, 5, 5) << 2 << QDate(2026, 5, 11) << 2 << 150.0;
+        // Back the same day is a rental of one day, never of none.
+        QTest::newRow("out date onto the return's day") << "out" << QDate(2026, 5, 5) << QDate(2026, 5, 5) << 2 << QDate(2026, 5, 5) << 1 << 300.0;
+        QTest::newRow("day count moves the return") << "days" << may1 << QDate(2026, 5, 3) << 7 << QDate(2026, 5, 8) << 7 << 42.857;
+        QTest::newRow("nought days: back the same day") << "days" << may1 << QDate(2026, 5, 3) << 0 << may1 << 1 << 300.0;
+        QTest::newRow("a same-day rental keeps its day") << "days" << may1 << may1 << 1 << may1 << 1 << 300.0;
+        QTest::newRow("return date gives the days") << "back" << may1 << QDate(2026, 5, 10) << 1 << QDate(2026, 5, 10) << 9 << 33.333;
+        QTest::newRow("return onto the out day") << "back" << may1 << may1 << 3 << may1 << 1 << 300.0;
+        QTest::newRow("return before out: negative") << "back" << may1 << QDate(2026, 4, 28) << 1 << QDate(2026, 4, 28) << -3 << 300.0;
         // An empty date counts no days: the count stays, and the per-day extras with it.
-        QTest::newRow("emptied return date") << "back" << may1 << QDate() << 1 << QDate(1899, 12, 30) << 1;
-        QTest::newRow("emptied out date") << "out" << QDate() << QDate(2026, 5, 3) << 1 << QDate(2026, 5, 3) << 1;
-        QTest::newRow("day count with no out date") << "days" << QDate() << QDate(2026, 5, 3) << 1 << QDate(2026, 5, 3) << 1;
+        QTest::newRow("emptied return date") << "back" << may1 << QDate() << 1 << QDate(1899, 12, 30) << 1 << 0.0;
+        QTest::newRow("emptied out date") << "out" << QDate() << QDate(2026, 5, 3) << 1 << QDate(2026, 5, 3) << 1 << 0.0;
+        QTest::newRow("day count with no out date") << "days" << QDate() << QDate(2026, 5, 3) << 1 << QDate(2026, 5, 3) << 1 << 0.0;
     }
     void dates()
     {
@@ -180,6 +185,7 @@ private slots:
         QFETCH(int, gunBefore);
         QFETCH(QDate, backAfter);
         QFETCH(int, gunAfter);
+        QFETCH(double, rateAfter);
         newContract();
         set("Ek1", 10); // per day
         set("Kira_Tutari", 300);
@@ -196,10 +202,7 @@ private slots:
         QCOMPARE(int(q().fieldByName("Gun").asInteger()), gunAfter);
         QCOMPARE(n("Ek_Tutar"), 10.0 * gunAfter); // the per-day extra follows the days
         QCOMPARE(n("Kira_Tutari"), 300.0);          // the rent stays
-        if (db::isZeroDate(out) || db::isZeroDate(back) || !out.isValid() || !back.isValid())
-            QCOMPARE(n("Gunluk"), 0.0); // no rule ran: the rate was never derived
-        else
-            QCOMPARE(n("Gunluk"), gunAfter > 0 ? 300.0 / gunAfter : 300.0);
+        QCOMPARE(n("Gunluk"), rateAfter); // nought: no rule ran, the rate was never derived
     }
 
     void datesWithATimeOfDayCountWholeDays()
@@ -230,6 +233,117 @@ private slots:
         QCOMPARE(n("Toplam"), 37.0);
         QCOMPARE(n("Genel_Toplam"), 37.0 * 1.2);
         QCOMPARE(n("Kira_Tutari"), 0.0);
+    }
+
+    // Every amount a rule computes is stored to the kurus, so that what prints adds up: total +
+    // tax = grand total, days x daily rate = rent, each extra's line into the extras total; a
+    // typed grand total stays as typed.
+    void amountsToTheKurus_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("perDay"); // extra 1, charged per day
+        QTest::addColumn<double>("once");   // extra 4, charged once
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rate"); // daily rate after
+        QTest::addColumn<double>("rent");
+        QTest::addColumn<double>("extras");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("vat");
+        QTest::addColumn<double>("grand");
+        QTest::newRow("grand total of 1000 at 20 %, 3 days")
+            << 3 << 20.0 << 0.0 << 0.0 << "Genel_Toplam" << 1000.0 << 277.777 << 833.33 << 0.0 << 833.33 << 166.67 << 1000.0;
+        QTest::newRow("grand total at 18 %, extras, 7 days")
+            << 7 << 18.0 << 10.0 << 0.0 << "Genel_Toplam" << 456.78 << 45.3 << 317.1 << 70.0 << 387.1 << 69.68 << 456.78;
+        QTest::newRow("grand total, no tax")
+            << 3 << 0.0 << 0.0 << 0.0 << "Genel_Toplam" << 1000.0 << 333.333 << 1000.0 << 0.0 << 1000.0 << 0.0 << 1000.0;
+        QTest::newRow("a long rental: four decimals")
+            << 70 << 20.0 << 0.0 << 0.0 << "Genel_Toplam" << 10000.0 << 119.0476 << 8333.33 << 0.0 << 8333.33 << 1666.67 << 10000.0;
+        QTest::newRow("total of 1000 at 18 %")
+            << 3 << 18.0 << 0.0 << 0.0 << "Toplam" << 1000.0 << 333.333 << 1000.0 << 0.0 << 1000.0 << 180.0 << 1180.0;
+        QTest::newRow("rent at 18 %, 3 days")
+            << 3 << 18.0 << 0.0 << 0.0 << "Kira_Tutari" << 833.33 << 277.777 << 833.33 << 0.0 << 833.33 << 150.0 << 983.33;
+        QTest::newRow("daily rate at 20 %")
+            << 3 << 20.0 << 0.0 << 0.0 << "Gunluk" << 277.78 << 277.78 << 833.34 << 0.0 << 833.34 << 166.67 << 1000.01;
+        // 10 % of 2,85 is 0,285: half a kurus, which goes up though its double lies below.
+        QTest::newRow("tax of half a kurus")
+            << 3 << 10.0 << 0.0 << 0.0 << "Gunluk" << 0.95 << 0.95 << 2.85 << 0.0 << 2.85 << 0.29 << 3.14;
+        QTest::newRow("a per-day extra of three decimals")
+            << 3 << 20.0 << 10.555 << 49.99 << "Gunluk" << 100.0 << 100.0 << 300.0 << 81.66 << 381.66 << 76.33 << 457.99;
+    }
+    void amountsToTheKurus()
+    {
+        QFETCH(int, days);
+        QFETCH(double, tax);
+        QFETCH(double, perDay);
+        QFETCH(double, once);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        newContract(tax);
+        q().fieldByName("Gun").setAsInteger(days);
+        m_p->dayCountLeft();
+        set("Ek1", perDay);
+        set("Ek4", once);
+        q().fieldByName(typed).setAsFloat(value);
+        if (typed == "Gunluk")
+            m_p->dailyRateLeft();
+        else if (typed == "Kira_Tutari")
+            m_p->rentLeft();
+        else if (typed == "Toplam")
+            m_p->totalLeft();
+        QFETCH(double, rate);
+        QFETCH(double, rent);
+        QFETCH(double, extras);
+        QFETCH(double, total);
+        QFETCH(double, vat);
+        QFETCH(double, grand);
+        const QList<QPair<const char*, double>> wanted {{"Gunluk", rate},  {"Kira_Tutari", rent}, {"Ek_Tutar", extras},
+                                                        {"Toplam", total}, {"Vergi", vat},        {"Genel_Toplam", grand}};
+        for (const auto& [column, want] : wanted) {
+            // Exactly the decimal, not a hair beside it: what is stored is what prints.
+            QVERIFY2(n(column) == want, qPrintable(QStringLiteral("%1 = %2, wanted %3")
+                                                       .arg(QLatin1String(column))
+                                                       .arg(n(column), 0, 'g', 17)
+                                                       .arg(want, 0, 'g', 17)));
+        }
+        // What holds on paper, whatever the figures.
+        const auto kurus = [](double v) { return std::llround(v * 100); };
+        QCOMPARE(kurus(n("Toplam") + n("Vergi")), kurus(n("Genel_Toplam")));
+        QCOMPARE(kurus(n("Kira_Tutari") + n("Ek_Tutar")), kurus(n("Toplam")));
+        QCOMPARE(kurus(m_p->extraCharge(0) + m_p->extraCharge(3)), kurus(n("Ek_Tutar")));
+        if (days <= 100)
+            QCOMPARE(kurus(days * n("Gunluk")), kurus(n("Kira_Tutari")));
+        if (typed == "Genel_Toplam")
+            QCOMPARE(n("Genel_Toplam"), value);
+    }
+
+    // Extending keeps the daily rate; the days, the rent, the per-day extras and the totals
+    // follow the new return.
+    void extendingKeepsTheDailyRate()
+    {
+        newContract(20);
+        set("Ek1", 10); // per day
+        set("Ek4", 50); // once
+        q().fieldByName("Gun").setAsInteger(3);
+        m_p->dayCountLeft();
+        set("Genel_Toplam", 1000); // rent 753,33 over 3 days: 251,11
+        QCOMPARE(n("Gunluk"), 251.11);
+        m_p->extendTo(QDate(2026, 5, 6), QTime(18, 0));
+        QCOMPARE(q().fieldByName("Donus_Tarihi").asDate(), QDate(2026, 5, 6));
+        QCOMPARE(q().fieldByName("Donus_Saati").asTime(), QTime(18, 0));
+        QCOMPARE(q().fieldByName("Gun").asInteger(), 5);
+        QCOMPARE(n("Gunluk"), 251.11);
+        QCOMPARE(n("Kira_Tutari"), 1255.55);
+        QCOMPARE(n("Ek_Tutar"), 100.0);
+        QCOMPARE(n("Toplam"), 1355.55);
+        QCOMPARE(n("Vergi"), 271.11);
+        QCOMPARE(n("Genel_Toplam"), 1626.66);
+        // Back the same day it went out: one day.
+        m_p->extendTo(QDate(2026, 5, 1), QTime());
+        QCOMPARE(q().fieldByName("Gun").asInteger(), 1);
+        QVERIFY(q().fieldByName("Donus_Saati").isNull());
+        QCOMPARE(n("Kira_Tutari"), 251.11);
     }
 
     void taxOfMinusHundredChangesNothing()

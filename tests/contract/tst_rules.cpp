@@ -303,7 +303,9 @@ private slots:
         QTest::newRow("same time of day, count matching")
             << "2026-05-01 10:00:00" << "2026-05-04 10:00:00" << 3 << 3;
         QTest::newRow("return before out") << "2026-05-05" << "2026-05-01" << 1 << -4;
-        QTest::newRow("same day") << "2026-05-01" << "2026-05-01" << 1 << 0;
+        // Back the same day is one day, never none.
+        QTest::newRow("same day") << "2026-05-01" << "2026-05-01" << 0 << 1;
+        QTest::newRow("same day, a time of day") << "2026-05-01 09:00:00" << "2026-05-01 17:30:00" << 3 << 1;
         QTest::newRow("no out date: the clerk's count stays") << "" << "2026-05-04" << 7 << 7;
         QTest::newRow("no return date: the clerk's count stays") << "2026-05-01" << "" << 7 << 7;
     }

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QTranslator>
 #include <QBuffer>
@@ -870,6 +871,124 @@ private slots:
         const QStringList other = english ? QStringList{"12.12.2026", "1.740,00", "Sayfa"} : QStringList{"12/12/2026", "1,740.00", "Page 1"};
         for (const QString& text : other)
             QVERIFY2(!printed.contains(text), qPrintable(text + " printed in:\n" + printed));
+    }
+
+    // A contract priced from a typed grand total, printed through the print command to a PDF
+    // and read back: each line's days x price is its amount, the lines make the totals, and the
+    // total and the tax make the grand total, to the kurus.
+    void printedAmountsAddUp_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<QString>("grand");
+        QTest::addColumn<QStringList>("printed"); // the rent line's price and amount, the extras, total, tax
+        QTest::newRow("full contract, 20 %") << 1 << 20.0 << "1000"
+                                             << QStringList{"250,613", "751,84", "81,49", "833,33", "166,67", "1.000,00"};
+        QTest::newRow("one page, 18 %") << 2 << 18.0 << "1000"
+                                        << QStringList{"255,323", "765,97", "81,49", "847,46", "152,54", "1.000,00"};
+        QTest::newRow("receipt, no tax") << 4 << 0.0 << "1000"
+                                         << QStringList{"306,17", "918,51", "81,49", "1.000,00", ",00", "1.000,00"};
+    }
+    void printedAmountsAddUp()
+    {
+        QFETCH(int, layout);
+        QFETCH(double, tax);
+        QFETCH(QString, grand);
+        QFETCH(QStringList, printed);
+        ContractWindow cw({}, companySql());
+        copyLayouts(cw.db.folder());
+        db::Query& q = cw.q();
+        q.append();
+        const QList<QPair<const char*, QString>> values {{"Ad", "Zeynep"},
+                                                         {"Surucu_Ad_Soyad", "Zeynep Kaya"},
+                                                         {"Arac_Plaka", "34 ZK 34"},
+                                                         {"Cikis_Tarihi", "01.05.2026"},
+                                                         {"Donus_Tarihi", "04.05.2026"},
+                                                         {"Gun", "3"},
+                                                         {"Vergi_Oran", QString::number(tax)},
+                                                         {"Ek1", "10,5"},   // per day: 31,50
+                                                         {"Ek4", "49,99"},  // once
+                                                         {"Genel_Toplam", grand}};
+        for (const auto& [field, value] : values)
+            q.fieldByName(QLatin1String(field)).setAsString(value);
+        q.post();
+        QCOMPARE(q.fieldByName(QStringLiteral("Genel_Toplam")).asFloat(), 1000.0);
+
+        const QString pdf = cw.db.folder() + QStringLiteral("/printed.pdf");
+        cw.w().printing().printerDialog = [&](QPrinter& printer, int, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        cw.w().printing().showPreview = [](report::PreviewWindow& w) { QVERIFY(w.printReport()); };
+        withPrintWindow(cw, [&](TFormSoz_Yazdir& f) {
+            f.selectLayout(layout);
+            QTest::mouseClick(f.BitBtn10, Qt::LeftButton);
+        });
+        QVERIFY2(cw.prompts.shown.isEmpty(), qPrintable(cw.prompts.texts().join('\n')));
+        if (!qEnvironmentVariableIsEmpty("MOTAVEK_PRINTS_DIR")) // to look at
+            QFile::copy(pdf, qEnvironmentVariable("MOTAVEK_PRINTS_DIR") + QStringLiteral("/amounts-%1.pdf").arg(layout));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext is missing: scripts/packages.sh installs poppler-utils");
+        // The PDF's text keeps the font's ligatures ("Masraﬂar"): read as plain letters.
+        const QString text =
+            QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+        static const QRegularExpression amount(QStringLiteral("(?<![\\d.,])-?\\d{0,3}(?:\\.\\d{3})*,\\d{2,4}(?![\\d,])"));
+        const auto amountsIn = [&](const QString& line) {
+            QList<double> out;
+            for (auto it = amount.globalMatch(line); it.hasNext();) {
+                QString t = it.next().captured(0);
+                if (t.startsWith(QLatin1Char(',')) || t.startsWith(QStringLiteral("-,")))
+                    t.insert(t.indexOf(QLatin1Char(',')), QLatin1Char('0'));
+                out << tr.toDouble(t);
+            }
+            return out;
+        };
+        const auto kurus = [](double v) { return std::llround(v * 100); };
+        const auto lineWith = [&](const QString& caption) {
+            for (const QString& line : lines)
+                if (line.contains(caption) && !amountsIn(line).isEmpty())
+                    return line;
+            return QString();
+        };
+        // Lines of a quantity: "Kira Tutarı   3 gün   250,613   751,84", "Sigorta   Günlük 3 gün
+        // 10,50   31,50"; a charge once: "Benzin Bedeli   Sabit   49,99   49,99".
+        static const QRegularExpression days(QStringLiteral("(\\d+) gün"));
+        qint64 lineSum = 0, extrasSum = 0;
+        int priced = 0;
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch m = days.match(line);
+            const bool once = line.contains(QStringLiteral(" Sabit "));
+            if (!m.hasMatch() && !once)
+                continue;
+            const QList<double> numbers = amountsIn(line.mid(m.hasMatch() ? m.capturedEnd() : 0));
+            if (numbers.size() != 2)
+                continue;
+            const int quantity = m.hasMatch() ? m.captured(1).toInt() : 1;
+            QVERIFY2(kurus(quantity * numbers[0]) == kurus(numbers[1]), qPrintable(line));
+            lineSum += kurus(numbers[1]);
+            if (!line.contains(QStringLiteral("Kira Tutarı")))
+                extrasSum += kurus(numbers[1]);
+            ++priced;
+        }
+        QVERIFY2(priced == 3, qPrintable(text)); // the rent and the two extras
+        const QString rent = lineWith(QStringLiteral("Kira Tutarı"));
+        QVERIFY2(rent.contains(printed[0]) && rent.contains(printed[1]), qPrintable(rent + "\n" + text));
+        QList<double> sums;
+        for (const char* caption : {"Ek Masraflar", "Ara Toplam", "KDV", "Genel Toplam"}) {
+            const QList<double> found = amountsIn(lineWith(QString::fromUtf8(caption)));
+            QVERIFY2(!found.isEmpty(), qPrintable(QString::fromUtf8(caption) + " missing from:\n" + text));
+            sums << found.last();
+        }
+        const double extras = sums[0], total = sums[1], vat = sums[2], grandTotal = sums[3];
+        QCOMPARE(kurus(extras), extrasSum);
+        QCOMPARE(kurus(total), lineSum);
+        QCOMPARE(kurus(total) + kurus(vat), kurus(grandTotal));
+        QCOMPARE(QStringList({printed[2], printed[3], printed[4], printed[5]}),
+                 QStringList({fmt::money(extras), fmt::money(total), fmt::money(vat), fmt::money(grandTotal)}));
     }
 
     void contractDataSetOffersEveryColumnOfTheCurrentRowOnly()

@@ -48,6 +48,14 @@ private slots:
             {"rate typed as text", "percent", QVariant(QStringLiteral("20")), "%20", "20%"},
             {"rate, empty", "percent", QVariant(), "", ""},
             {"money", "#.0,0", QVariant(1234.5), "1.234,50", "1,234.50"},
+            // Half a kurus goes up, also where the double lies a hair below the half.
+            {"money, a half", "#.0,0", QVariant(0.285), ",29", ".29"},
+            {"money, a negative half", "#.0,0", QVariant(-1.005), "-1,01", "-1.01"},
+            {"unit price, whole kurus", "#.0,0##", QVariant(277.78), "277,78", "277.78"},
+            {"unit price, three decimals", "#.0,0##", QVariant(277.777), "277,777", "277.777"},
+            {"unit price, four decimals", "#.0,0##", QVariant(1234.5678), "1.234,5678", "1,234.5678"},
+            {"unit price, beyond four", "#.0,0##", QVariant(100.0 / 3), "33,3333", "33.3333"},
+            {"unit price, round", "#.0,0##", QVariant(100.0), "100,00", "100.00"},
             {"date", "date", QVariant(QDate(2026, 5, 1)), "01.05.2026", "05/01/2026"},
             {"plain number", "", QVariant(12.5), "12,5", "12.5"},
         };

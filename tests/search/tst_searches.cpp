@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -835,6 +836,141 @@ private slots:
         testing::typeText(cw.w().DBEdit12, QString()); // the window has the focus
         cw.w().SpeedButton1->click();
         QVERIFY(checked);
+    }
+
+    // A double-click on a rental's bar closes the vehicle search with that contract, and the
+    // contract window opens it; over a contract being typed it is said instead, and nothing is
+    // lost. The bars wear their state's colour, as on the fleet board.
+    void aDoubleClickOnABarOpensItsContract_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("a stored contract shown") << false;
+        QTest::newRow("a contract being typed") << true;
+    }
+    void aDoubleClickOnABarOpensItsContract()
+    {
+        QFETCH(bool, editing);
+        ContractWindow cw({}, kContracts);
+        cw.w().loadContract(5);
+        if (editing)
+            cw.click(cw.w().BitBtn3);
+        bool checked = false;
+        whenShown([&](QDialog* w) {
+            auto* f = qobject_cast<TFormArac_Ara*>(w);
+            testing::typeText(f->findChild<QLineEdit*>("Edit1"), "48 aa");
+            f->DateTimePicker1->setDate(QDate(2026, 5, 1));
+            ui::Planner* planner = f->DBPlanner1;
+            QMap<qint64, ui::timeline::RentalState> states;
+            for (const ui::PlannerItem& i : planner->visibleItems())
+                states[i.key] = i.state;
+            QCOMPARE(states.value(1), ui::timeline::RentalState::Returned);
+            QCOMPARE(states.value(2), ui::timeline::RentalState::OnRent);
+            const QRect bar = planner->itemRect(2);
+            QVERIFY(bar.isValid());
+            // The bar's own ground, below its text: on rent's red.
+            const QImage shot = planner->grab().toImage();
+            QCOMPARE(shot.pixelColor(bar.right() - 6, bar.bottom() - 3),
+                     ui::timeline::stateFill(ui::timeline::RentalState::OnRent));
+            QCOMPARE(planner->itemAt(bar.center()), qint64(2));
+            QTest::mouseDClick(planner, Qt::LeftButton, {}, bar.center());
+            QCOMPARE(f->isVisible(), editing);
+            checked = true;
+        });
+        cw.w().SpeedButton1->click();
+        QVERIFY(checked);
+        if (editing) {
+            QCOMPARE(cw.prompts.shown.size(), 1);
+            QVERIFY2(cw.prompts.shown[0].text.contains("2"), qPrintable(cw.prompts.shown[0].text));
+            QCOMPARE(cw.q().state(), db::Query::State::Edit);
+            QCOMPARE(cw.q().fieldByName("Kimlik").asInteger(), 5);
+        } else {
+            QVERIFY(cw.prompts.shown.isEmpty());
+            QCOMPARE(cw.q().state(), db::Query::State::Browse);
+            QCOMPARE(cw.q().fieldByName("Kimlik").asInteger(), 2);
+        }
+    }
+
+    // ---- the contract search by number and by renter ---------------------------------------------
+
+    // A number typed and Enter opens that contract at once; a number no contract has is said and
+    // the search stays. The list shows the number first.
+    void contractSearchByNumber()
+    {
+        ContractWindow cw({}, kContracts);
+        cw.w().loadContract(1);
+        bool checked = false;
+        whenShown([&](QDialog* w) {
+            auto* f = qobject_cast<TFormSozlesme_Ara*>(w);
+            QCOMPARE(f->dxDBGrid1->columnOf("Kimlik"), 0);
+            QCOMPARE(f->dxDBGrid1->caption("Kimlik"), QStringLiteral("Sözleşme No"));
+            f->numberBox->setFocus();
+            testing::typeText(f->numberBox, "99");
+            QTest::keyClick(f->numberBox, Qt::Key_Return);
+            QVERIFY(f->isVisible());
+            QCOMPARE(cw.prompts.shown.size(), 1);
+            QVERIFY(cw.prompts.shown[0].text.contains("99"));
+            QCOMPARE(QApplication::focusWidget(), f->numberBox);
+            testing::typeText(f->numberBox, "4"); // the text was selected: it is replaced
+            QTest::keyClick(f->numberBox, Qt::Key_Return);
+            QVERIFY(!f->isVisible());
+            checked = true;
+        });
+        cw.click(cw.w().BitBtn6);
+        QVERIFY(checked);
+        QCOMPARE(cw.q().fieldByName("Kimlik").asInteger(), 4);
+        QCOMPARE(cw.q().fieldByName("Tip").asString(), QStringLiteral("Doblo"));
+    }
+
+    void contractSearchByRenter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("kimlik");
+        QTest::newRow("a surname, any spelling of its i") << "ince" << QStringList{"4", "2", "1"};
+        QTest::newRow("a first name, Turkish letter folded") << "şa" << QStringList{"4", "1"};
+        QTest::newRow("first name and the start of the surname") << "Ali İn" << QStringList{"2"};
+        QTest::newRow("an apostrophe is a letter") << "o'n" << QStringList{"3"};
+        QTest::newRow("hostile text finds only itself") << "x' OR" << QStringList{"6"};
+        QTest::newRow("nobody") << "zz" << QStringList{};
+    }
+    void contractSearchByRenter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, kimlik);
+        ContractWindow cw({}, kContracts);
+        TFormSozlesme_Ara f(cw.context(), &cw.w());
+        testing::showActive(f);
+        f.CheckBox1->setChecked(false);
+        f.renterBox->setFocus();
+        testing::typeText(f.renterBox, typed);
+        QTest::keyClick(f.renterBox, Qt::Key_Return); // searches, never chooses
+        QVERIFY(f.isVisible());
+        QCOMPARE(column(f.ADOQuerySozlesme_Ara, "Kimlik"), kimlik);
+        // The dates still narrow it: none of them went out or came back on 1 May but 1.
+        f.CheckBox1->setChecked(true);
+        f.BitBtn3->click();
+        QCOMPARE(column(f.ADOQuerySozlesme_Ara, "Kimlik"), kimlik.contains("1") ? QStringList{"1"} : QStringList{});
+        QCOMPARE(cw.db.scalar("SELECT count(*) FROM Sozlesme").toInt(), 6);
+        QVERIFY(cw.prompts.shown.isEmpty());
+    }
+
+    // The renter search's boxes say what each searches, over each box.
+    void theRenterSearchsBoxesHaveCaptions()
+    {
+        ContractWindow cw({}, kContracts);
+        TFormKiralayan f(cw.context(), &cw.w());
+        testing::showActive(f);
+        const QStringList expected{"Kimlik No ile ara", "Ada göre ara", "Soyada göre ara"};
+        for (int i = 0; i < 3; ++i) {
+            auto* box = f.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i + 1));
+            auto* caption = f.findChild<QLabel*>(QStringLiteral("Label_Edit%1").arg(i + 1));
+            QVERIFY(box && caption);
+            QCOMPARE(caption->text(), expected[i]);
+            QCOMPARE(caption->buddy(), box);
+            QCOMPARE(caption->mapTo(&f, QPoint()).x(), box->mapTo(&f, QPoint()).x());
+            QVERIFY(caption->mapTo(&f, QPoint()).y() < box->mapTo(&f, QPoint()).y());
+            QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->contentsRect().width());
+        }
+        picture(&f, "renter-search-captions");
     }
 
     // ---- the vehicle clash question -------------------------------------------------------------
