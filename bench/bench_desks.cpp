@@ -319,6 +319,8 @@ void BM_StoreContract(benchmark::State& state)
         q.fieldByName(QStringLiteral("Surucu_Ad_Soyad")).setAsString(QStringLiteral("Ayşe Yılmaz"));
         q.fieldByName(QStringLiteral("Arac_Plaka")).setAsString(QStringLiteral("34 ZZ 1"));
         q.fieldByName(QStringLiteral("Cikis_Tarihi")).setAsString(QStringLiteral("2026-12-13"));
+        // Back already: the store still checks the car, and the earlier ones are no clash.
+        q.fieldByName(QStringLiteral("Dondu")).setAsString(w.texts().Dondu);
         const qint64 before = connection(*p).roundTrips();
         state.ResumeTiming();
         q.post();

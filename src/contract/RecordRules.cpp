@@ -249,7 +249,7 @@ QList<Clash> RecordRules::clashes(const QString& plate) const
     const std::optional<RentalSpan> span = wantedSpan();
     if (!span)
         return {};
-    const RentalSpan wanted = *span;
+    const RentalSpan& wanted = *span;
     const qint64 own = shown(q) ? q.fieldByName(kKimlik).asInteger() : 0;
     // The rentals of the plate on those days; their times decide below.
     db::Query clash(q.connection(), QStringLiteral("ADOQueryCakisma"));
